@@ -1,0 +1,23 @@
+# One place for the language level, the warnings and the sanitizers; every target links it.
+add_library(seedcraft_options INTERFACE)
+target_compile_features(seedcraft_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(seedcraft_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(seedcraft_options INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH)
+
+if(SEEDCRAFT_SANITIZE)
+  target_compile_options(seedcraft_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(seedcraft_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(SEEDCRAFT_TSAN)
+  target_compile_options(seedcraft_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(seedcraft_options INTERFACE -fsanitize=thread)
+endif()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace seedcraft {
+
+// One file of the content: its path below the content folder, joined with the native
+// separator, and its size as the folder listing reports it.
+struct ScanEntry {
+  std::string relativePath;
+  std::int64_t size = 0;
+};
+
+// 1 asks the running job to stop; any other value means go on.
+using AbortFlag = std::atomic<std::uint8_t>;
+
+// Lists every file below `folder` (depth first, each new entry in front of those found before).
+void ScanContent(const std::string& folder, const std::string& relativePrefix, std::int32_t depth,
+                 std::vector<ScanEntry>& entries, const AbortFlag& abortFlag);
+
+}  // namespace seedcraft

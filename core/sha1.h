@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace seedcraft {
+
+using Sha1Digest = std::array<std::uint8_t, 20>;
+
+// SHA-1 (FIPS 180-4) through OpenSSL's EVP interface, which uses the CPU's SHA instructions.
+Sha1Digest Sha1(const void* data, std::size_t size);
+
+// An incremental digest for data that arrives in parts. Reusable after Finish.
+class Sha1Hasher {
+ public:
+  Sha1Hasher();
+  ~Sha1Hasher();
+  Sha1Hasher(const Sha1Hasher&) = delete;
+  Sha1Hasher& operator=(const Sha1Hasher&) = delete;
+
+  // False when the digest could not be started (no memory for the context).
+  bool ok() const { return context_ != nullptr; }
+  void Update(const void* data, std::size_t size);
+  Sha1Digest Finish();
+
+ private:
+  struct ContextDeleter {
+    void operator()(void* context) const;
+  };
+  std::unique_ptr<void, ContextDeleter> context_;
+};
+
+// Two lowercase hexadecimal digits a byte, first byte first.
+std::string ToHex(const std::uint8_t* bytes, std::size_t size);
+inline std::string ToHex(const Sha1Digest& digest) { return ToHex(digest.data(), digest.size()); }
+
+// Reads 2 * size hexadecimal digits (either case), high digit first. False on a non-hex digit.
+bool FromHex(const char* hex, std::uint8_t* bytes, std::size_t size);
+
+}  // namespace seedcraft

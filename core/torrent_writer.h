@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "core/torrent_info.h"
+
+namespace seedcraft {
+
+// Writes `record` as a bencoded .torrent file at `path`. True only when the whole file was
+// written, flushed and closed. The file at `path` is replaced only by a complete new one.
+bool WriteTorrent(const std::string& path, TorrentInfo& record);
+
+}  // namespace seedcraft

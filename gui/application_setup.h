@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace seedcraft {
+
+// The one font of both programs, small enough that every caption fits the box laid out for it.
+void SetUpApplication(QApplication& application);
+
+// Shows a fixed-size top-level window centred on its screen.
+void ShowCentred(QWidget& window);
+
+}  // namespace seedcraft
