@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bencode_writer.h"
 #include "core/buffered_output.h"
@@ -18,27 +20,26 @@ constexpr std::size_t kDigestBufferSize = 32;
 
 bool IsMultiFile(const TorrentInfo& record) { return record.multiFile == 1; }
 
-// The name the info dictionary will carry; empty when it carries none.
-std::string_view WrittenName(const TorrentInfo& record) {
-  if (IsMultiFile(record)) {
-    return record.info.files.empty() ? std::string_view() : std::string_view(record.info.name);
+// A single-file record keeps the file's name as the first path component of its one file.
+std::string_view SingleFileName(const InfoSection& info) {
+  if (info.files.empty() || info.files.front().path.empty()) {
+    return {};
   }
-  const auto& files = record.info.files;
-  return files.empty() || files.front().path.empty() ? std::string_view()
-                                                     : std::string_view(files.front().path.front());
+  return info.files.front().path.front();
 }
 
 // A record that would come out as invalid bencode or as a torrent without content is refused
 // before any file is touched: an empty text writes no bytes, so an empty name would leave the
-// key "name" without a value.
+// key "name" without a value. A multi-file record without files writes no name at all.
 bool CanBeWritten(const TorrentInfo& record) {
-  if (record.info.pieces.empty()) {
+  const InfoSection& info = record.info;
+  if (info.pieces.empty()) {
     return false;
   }
   if (IsMultiFile(record)) {
-    return record.info.files.empty() || !record.info.name.empty();
+    return info.files.empty() || !info.name.empty();
   }
-  return !WrittenName(record).empty();
+  return !SingleFileName(info).empty();
 }
 
 void WriteKey(BufferedOutput& out, std::string_view key) { WriteBencodeString(out, key); }
@@ -104,7 +105,7 @@ void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* dig
     WriteKey(out, "length");
     WriteBencodeInteger(out, info.files.front().length);
     WriteKey(out, "name");
-    WriteBencodeString(out, WrittenName(record));
+    WriteBencodeString(out, SingleFileName(info));
   } else if (!info.files.empty()) {
     WriteFileList(out, info);
     WriteKey(out, "name");
