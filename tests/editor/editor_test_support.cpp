@@ -8,8 +8,6 @@
 #include <QTableView>
 #include <ostream>
 
-#include "tests/support/test_application.h"
-
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace seedcraft::testing {
@@ -31,10 +29,7 @@ const char* IconName(Dialogs::Icon icon) {
 
 }  // namespace
 
-EditorHarness::EditorHarness() {
-  TestApplication();
-  window_ = std::make_unique<EditorWindow>(dialogs_);
-}
+EditorHarness::EditorHarness() : window_(std::make_unique<EditorWindow>(dialogs_)) {}
 
 EditorHarness::~EditorHarness() = default;
 

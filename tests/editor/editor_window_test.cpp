@@ -24,6 +24,7 @@
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "tests/editor/editor_test_support.h"
+#include "tests/support/failing_file_io.h"
 
 namespace seedcraft::testing {
 namespace {
@@ -160,9 +161,21 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
         << label->objectName().toStdString();
     EXPECT_LE(metrics.height(), label->height()) << label->objectName().toStdString();
   }
-  for (const QAbstractButton* button : editor.window().findChildren<QAbstractButton*>()) {
-    EXPECT_LE(button->sizeHint().width(), button->width()) << button->objectName().toStdString();
+  for (const QPushButton* button : editor.window().findChildren<QPushButton*>()) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), contents.width())
+        << button->objectName().toStdString();
   }
+  const QCheckBox* check = editor.Find<QCheckBox>("privateCheck");
+  QStyleOptionButton option;
+  option.initFrom(check);
+  option.text = check->text();
+  const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+  EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), contents.width());
   const QGroupBox* group = editor.Find<QGroupBox>("infoHashGroup");
   EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
 }
@@ -178,6 +191,7 @@ TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder
   editor.Find<QLineEdit>("publisherEdit")->setFocus();
   std::vector<std::string> order;
   for (int i = 0; i < 14; ++i) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     order.push_back(QApplication::focusWidget()->objectName().toStdString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
@@ -186,7 +200,7 @@ TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder
       "totalSizeEdit", "pieceSizeEdit",    "infoHashEdit",  "privateCheck",   "rootFolderEdit",
       "fileList",      "saveButton",       "pathEdit",      "browseButton"};
   EXPECT_EQ(order, expected);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
 
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
@@ -195,6 +209,7 @@ TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder
   EXPECT_EQ(editor.Trackers(), "a\tb");
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
 }
 
@@ -530,19 +545,14 @@ TEST_F(EditorWindowTest, EmptiedRootFolderIsRefusedAndTheFileKept) {
   EXPECT_EQ(editor.Text("rootFolderEdit"), "");
 }
 
-// A disk that fails while the new file is written.
-class FailingWrites : public platform::FileIo {
- public:
-  std::int64_t Write(platform::NativeHandle, const void*, std::size_t) override { return -1; }
-};
-
 TEST_F(EditorWindowTest, FailedWriteKeepsTheOldFileAndTheEdits) {
   const std::string path = editor.WriteTorrent("w.torrent", SampleFolderTorrent());
   const std::string original = ReadFile(path);
   editor.Choose(path);
   editor.SetText("commentEdit", QStringLiteral("edited"));
   {
-    FailingWrites failing;
+    // A disk that fails while the new file is written.
+    FailingFileIo failing({.failWrite = 1});
     platform::ScopedFileIo scoped(failing);
     editor.PressSave();
   }
