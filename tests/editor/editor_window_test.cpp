@@ -176,6 +176,10 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
   option.text = check->text();
   const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
   EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), contents.width());
+  // The date has a fixed width; it must show whole in its box, beside the frame and margins.
+  const QLineEdit* date = editor.Find<QLineEdit>("creationDateEdit");
+  EXPECT_LE(date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 8,
+            date->width());
   const QGroupBox* group = editor.Find<QGroupBox>("infoHashGroup");
   EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
 }
