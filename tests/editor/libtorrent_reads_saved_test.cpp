@@ -22,7 +22,10 @@ meta = lt.bdecode(data)
 info = lt.torrent_info(meta)
 files = info.files()
 print(json.dumps({
-    'trackers': [tracker.url for tracker in info.trackers()],
+    # libtorrent shuffles the trackers of a tier; the file's own order is in the raw lists.
+    'trackers': sorted(tracker.url for tracker in info.trackers()),
+    'announce': meta.get(b'announce', b'').decode(),
+    'announce_list': [[url.decode() for url in tier] for tier in meta.get(b'announce-list', [])],
     'comment': info.comment(),
     'creator': info.creator(),
     'creation_date': info.creation_date(),
@@ -80,6 +83,10 @@ TEST(LibtorrentReadsSaved, MultiFileTorrentWithEveryFieldEdited) {
   const QJsonObject read = DescribeWithLibtorrent(path);
   EXPECT_EQ(read[QStringLiteral("trackers")].toArray(),
             Strings({"http://first.example/announce", "udp://second.example:80"}));
+  EXPECT_EQ(read[QStringLiteral("announce")].toString(),
+            QStringLiteral("http://first.example/announce"));
+  EXPECT_EQ(read[QStringLiteral("announce_list")].toArray(),
+            QJsonArray{Strings({"http://first.example/announce", "udp://second.example:80"})});
   EXPECT_EQ(read[QStringLiteral("publisher")].toString(), QStringLiteral("Новый издатель"));
   EXPECT_EQ(read[QStringLiteral("publisher_url")].toString(),
             QStringLiteral("https://publisher.example/new"));
