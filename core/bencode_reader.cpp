@@ -1,10 +1,14 @@
 #include "core/bencode_reader.h"
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/parallel_ranges.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
 
@@ -39,6 +43,49 @@ bool ReadLengthPrefix(const std::uint8_t* data, std::int64_t position, std::int6
 
 std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_t length) {
   return {reinterpret_cast<const char*>(data) + start, static_cast<std::size_t>(length)};
+}
+
+constexpr std::int64_t kDigestSize = 20;
+
+// Two lowercase hexadecimal digits for each byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0f]};
+  }
+  return pairs;
+}();
+
+// Fills bytes and hex of `pieces` from consecutive 20-byte digests. False without memory for a
+// text.
+bool FillPieceRange(std::span<PieceHash> pieces, const std::uint8_t* digests) noexcept {
+  try {
+    for (PieceHash& piece : pieces) {
+      std::memcpy(piece.bytes.data(), digests, piece.bytes.size());
+      piece.hex.resize(2 * piece.bytes.size());
+      char* hex = piece.hex.data();
+      for (const std::uint8_t byte : piece.bytes) {
+        std::memcpy(hex, kHexPairs[byte].data(), 2);
+        hex += 2;
+      }
+      digests += piece.bytes.size();
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// A torrent of a large content has up to a million hashes, each with a text of its own; their
+// allocation and conversion are spread over several threads.
+bool FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
+  std::atomic<bool> filled{true};
+  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
+    const std::span<PieceHash> range = std::span<PieceHash>(pieces).subspan(first, last - first);
+    if (!FillPieceRange(range, digests + first * kDigestSize)) filled = false;
+  });
+  return filled;
 }
 
 template <typename Item>
@@ -165,27 +212,18 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   std::int64_t length = 0;
   std::int64_t start = 0;
   // "pieces" needs two bytes of the data after it, where another string needs one.
-  if (!ReadLengthPrefix(data, position, length, start) || length < 1 || length > last - start - 1 ||
-      length % 20 != 0) {
+  if (!ReadLengthPrefix(data, position, length, start) || length < 1 ||
+      length > last - start - 1 || length % kDigestSize != 0) {
     return false;
   }
-  const std::size_t count = static_cast<std::size_t>(length / 20);
   std::vector<PieceHash> pieces;
   try {
-    pieces.resize(count);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const std::uint8_t* block = data + start;
-    for (PieceHash& piece : pieces) {
-      std::memcpy(piece.bytes.data(), block, piece.bytes.size());
-      piece.hex.resize(2 * piece.bytes.size());
-      char* hex = piece.hex.data();
-      for (const std::uint8_t byte : piece.bytes) {
-        *hex++ = kDigits[byte >> 4];
-        *hex++ = kDigits[byte & 0x0f];
-      }
-      block += piece.bytes.size();
-    }
+    pieces.resize(static_cast<std::size_t>(length / kDigestSize));
   } catch (const std::bad_alloc&) {
+    record.error = Code(LoadError::NoMemoryForData);
+    return false;
+  }
+  if (!FillPieces(pieces, data + start)) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;
   }
