@@ -424,6 +424,21 @@ TEST_F(EditorWindowTest, SaveAfterAFailedLoadWritesNothing) {
   EXPECT_EQ(ReadFile(bad), badBytes);
 }
 
+// A file that was empty when it was chosen loaded nothing; if it has content by the time Save
+// is pressed, the record still holds the torrent shown before, which must not land in it.
+TEST_F(EditorWindowTest, SaveNeverWritesATorrentIntoAFileItWasNotLoadedFrom) {
+  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
+  const std::string other = editor.dir().WriteFile("other.torrent", "");
+  editor.Choose(other);
+  const std::string otherBytes = SampleFileTorrent().Bytes();
+  editor.dir().WriteFile("other.torrent", otherBytes);
+
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(other), otherBytes);
+}
+
 TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
   editor.Choose(path);
