@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
 #include <string>
 
 #include "core/platform/files.h"
@@ -288,6 +291,29 @@ TEST_F(EditorWindowTest, FileEntriesWithoutAPathGetNoRow) {
   EXPECT_EQ(editor.Text("totalSizeEdit"), "16384");
 }
 
+// A cell too narrow for its text shows the whole text as a tooltip; one that fits shows none.
+TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  const std::string longName(200, 'n');
+  torrent.files = {{10, {"short"}}, {20, {"folder", longName}}};
+  torrent.pieceLength = 16384;
+  editor.Choose(editor.WriteTorrent("tips.torrent", torrent));
+  QTableView* list = editor.Find<QTableView>("fileList");
+  editor.window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor.window()));
+
+  // Hiding a tip takes a while, so the cell that fits is asked first.
+  const auto tooltipAt = [list](int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QHelpEvent event(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tooltipAt(0), "");
+  EXPECT_EQ(tooltipAt(1), Join({"folder", longName.c_str()}));
+  QToolTip::hideText();
+}
+
 TEST_F(EditorWindowTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
   struct Case {
     std::optional<std::int64_t> date;
@@ -442,7 +468,11 @@ TEST_F(EditorWindowTest, SaveNeverWritesATorrentIntoAFileItWasNotLoadedFrom) {
 TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
   editor.Choose(path);
-  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \n\t\n http://b.example/ \nhttp://c"));
+  // Lines typed with Enter, pasted with CR LF, and broken with Shift+Enter are all lines.
+  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \r\n\t\n http://b.example/ "));
+  QTextCursor cursor = editor.Find<QPlainTextEdit>("trackersBox")->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("http://c"));
   editor.dialogs().Clear();
   editor.PressSave();
 
