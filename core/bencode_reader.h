@@ -45,6 +45,6 @@ using KeyValue = std::variant<std::string, std::int64_t>;
 
 // Stores `value` under `key` (matched without regard to ASCII case) into `record`. A value of the
 // other type than the key expects, and an unknown key, change nothing and succeed.
-bool ApplyKey(std::string_view key, const KeyValue& value, TorrentInfo& record, bool& entryAdded);
+bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded);
 
 }  // namespace seedcraft
