@@ -4,6 +4,7 @@ accepted by libtorrent and by transmission-show with the same files, pieces and 
 
 import argparse
 import hashlib
+import itertools
 import json
 import os
 import re
@@ -65,12 +66,8 @@ def transmission_show(path):
 class WritePeersTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.temp = tempfile.TemporaryDirectory()
-        cls.single, cls.folder = make_content(cls.temp.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.temp.cleanup()
+        cls.folder_path = cls.enterClassContext(tempfile.TemporaryDirectory())
+        cls.single, cls.folder = make_content(cls.folder_path)
 
     def check_written(self, original, written):
         with open(written, "rb") as result:
@@ -108,27 +105,24 @@ class WritePeersTest(unittest.TestCase):
         self.assertEqual(listed, [path for path, _ in files(before)])
 
     def test_every_maker_written_back(self):
-        for maker_name, make in MAKERS.items():
-            for content in (self.single, self.folder):
-                for index, settings in enumerate(SETTINGS):
-                    with self.subTest(maker=maker_name, content=os.path.basename(content),
-                                      settings=index):
-                        stem = os.path.join(self.temp.name,
-                                            f"{maker_name}-{index}-{os.path.basename(content)}")
-                        original, written = stem + ".torrent", stem + ".written.torrent"
-                        make(content, original, **settings)
-                        code, record = torrent_dump(original, "--write", written)
-                        self.assertEqual(code, 0, record)
-                        self.check_written(original, written)
-                        code, reloaded = torrent_dump(written)
-                        self.assertEqual(code, 0, reloaded)
-                        self.assertEqual(reloaded["infoHash"],
-                                         str(lt.torrent_info(written).info_hash()))
-                        for key in ("announceList", "comment", "isPrivate", "info"):
-                            self.assertEqual(reloaded[key], record[key], key)
+        for (maker_name, make), content, (index, settings) in itertools.product(
+                MAKERS.items(), (self.single, self.folder), enumerate(SETTINGS)):
+            with self.subTest(maker=maker_name, content=os.path.basename(content), settings=index):
+                stem = os.path.join(self.folder_path,
+                                    f"{maker_name}-{index}-{os.path.basename(content)}")
+                original, written = stem + ".torrent", stem + ".written.torrent"
+                make(content, original, **settings)
+                code, record = torrent_dump(original, "--write", written)
+                self.assertEqual(code, 0, record)
+                self.check_written(original, written)
+                code, reloaded = torrent_dump(written)
+                self.assertEqual(code, 0, reloaded)
+                self.assertEqual(reloaded["infoHash"], str(lt.torrent_info(written).info_hash()))
+                for key in ("announceList", "comment", "isPrivate", "info"):
+                    self.assertEqual(reloaded[key], record[key], key)
 
     def test_written_over_the_original_in_place_of_it(self):
-        original = os.path.join(self.temp.name, "saved.torrent")
+        original = os.path.join(self.folder_path, "saved.torrent")
         MAKERS["mktorrent"](self.folder, original, **SETTINGS[1])
         expected = expected_layout(original)
         os.chmod(original, 0o640)
@@ -137,7 +131,7 @@ class WritePeersTest(unittest.TestCase):
         with open(original, "rb") as result:
             self.assertEqual(result.read(), expected)
         self.assertEqual(os.stat(original).st_mode & 0o777, 0o640)
-        self.assertEqual([name for name in os.listdir(self.temp.name) if name.startswith(".")], [])
+        self.assertEqual([name for name in os.listdir(self.folder_path) if name.startswith(".")], [])
 
 
 if __name__ == "__main__":
