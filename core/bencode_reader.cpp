@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/parallel_ranges.h"
+#include "core/platform/memory.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
 
@@ -63,12 +64,11 @@ bool FillPieceRange(std::span<PieceHash> pieces, const std::uint8_t* digests) no
   try {
     for (PieceHash& piece : pieces) {
       std::memcpy(piece.bytes.data(), digests, piece.bytes.size());
-      piece.hex.resize(2 * piece.bytes.size());
-      char* hex = piece.hex.data();
-      for (const std::uint8_t byte : piece.bytes) {
-        std::memcpy(hex, kHexPairs[byte].data(), 2);
-        hex += 2;
+      char hex[2 * sizeof piece.bytes];
+      for (std::size_t k = 0; k < piece.bytes.size(); ++k) {
+        std::memcpy(hex + 2 * k, kHexPairs[piece.bytes[k]].data(), 2);
       }
+      piece.hex.assign(hex, sizeof hex);
       digests += piece.bytes.size();
     }
     return true;
@@ -116,32 +116,32 @@ void ApplyEncoding(std::string_view value, TorrentInfo& record) {
   }
 }
 
-bool ApplyText(std::string_view key, const std::string& value, TorrentInfo& record,
+bool ApplyText(std::string_view key, std::string&& value, TorrentInfo& record,
                bool& entryAdded) {
   if (key == "created by") {
-    record.createdBy = value;
+    record.createdBy = std::move(value);
   } else if (key == "encoding") {
     ApplyEncoding(value, record);
   } else if (key == "comment") {
-    record.comment = value;
+    record.comment = std::move(value);
   } else if (key == "announce") {
-    record.announce = value;
+    record.announce = std::move(value);
   } else if (key == "announce-list") {
-    return Append(record.announceList, value, record);
+    return Append(record.announceList, std::move(value), record);
   } else if (key == "path") {
     if (record.multiFile != 1 || record.info.files.empty()) return false;
-    return Append(record.info.files.back().path, value, record);
+    return Append(record.info.files.back().path, std::move(value), record);
   } else if (key == "name") {
     if (record.multiFile == 1) {
-      record.info.name = value;
+      record.info.name = std::move(value);
     } else {
       return AddFileEntry(record, entryAdded) &&
-             Append(record.info.files.back().path, value, record);
+             Append(record.info.files.back().path, std::move(value), record);
     }
   } else if (key == "publisher") {
-    record.publisher = value;
+    record.publisher = std::move(value);
   } else if (key == "publisher-url") {
-    record.publisherUrl = value;
+    record.publisherUrl = std::move(value);
   }
   return true;
 }
@@ -163,7 +163,7 @@ bool ApplyInteger(std::string_view key, std::int64_t value, TorrentInfo& record,
 // Applies a key/value pair and turns a refusal into the walk's failure.
 void Apply(const std::string& key, KeyValue value, TorrentInfo& record, bool& entryAdded,
            bool& failed) {
-  if (!ApplyKey(key, value, record, entryAdded)) failed = true;
+  if (!ApplyKey(key, std::move(value), record, entryAdded)) failed = true;
 }
 
 }  // namespace
@@ -218,7 +218,10 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   }
   std::vector<PieceHash> pieces;
   try {
-    pieces.resize(static_cast<std::size_t>(length / kDigestSize));
+    const auto count = static_cast<std::size_t>(length / kDigestSize);
+    pieces.reserve(count);
+    platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
+    pieces.resize(count);
   } catch (const std::bad_alloc&) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;
@@ -232,15 +235,15 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   return true;
 }
 
-bool ApplyKey(std::string_view key, const KeyValue& value, TorrentInfo& record, bool& entryAdded) {
+bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded) {
   if (key.empty()) return true;
   // Every known key is short ASCII; a longer key is unknown whatever its letters.
   char lowered[16];
   if (key.size() > sizeof lowered) return true;
   for (std::size_t i = 0; i < key.size(); ++i) lowered[i] = AsciiLower(key[i]);
   const std::string_view lowerKey(lowered, key.size());
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    return ApplyText(lowerKey, *text, record, entryAdded);
+  if (auto* text = std::get_if<std::string>(&value)) {
+    return ApplyText(lowerKey, std::move(*text), record, entryAdded);
   }
   return ApplyInteger(lowerKey, std::get<std::int64_t>(value), record, entryAdded);
 }

@@ -333,6 +333,10 @@ TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
   EXPECT_FALSE(nested.failed);
   // sha1sum over "de"
   EXPECT_EQ(nested.record.infoHash, "600ccd1b71569232d01d110bc63e906beab04d8c");
+  // The key stays "info" after its dictionary closes, so a second dictionary right after it
+  // extends the hashed bytes from the same start.
+  // sha1sum over "dede"
+  EXPECT_EQ(Decode("d4:infodedee").record.infoHash, "8e65e20d4b7140a2e6ed067933d596228e46d380");
 }
 
 TEST(BencodeReader, NestingBeyondNineteenLevelsIsReadIntoTheNineteenth) {
