@@ -1,7 +1,7 @@
 // Opening a torrent of 100,000 files in the real editor window (offscreen), beside the bare
 // LoadTorrent of the same file and libtorrent's torrent_info on it, all in one run:
 //   editor_show_benchmark [REPEATS]
-// Prints the median and the fastest time of each step in milliseconds.
+// Prints the median and the fastest time of each step in milliseconds over REPEATS rounds.
 #include <QApplication>
 #include <QProcess>
 #include <QTableView>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,17 +59,26 @@ struct Timing {
   double fastest;
 };
 
-Timing Measure(int repeats, const std::function<void()>& step) {
-  std::vector<double> times;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+// Times every step once per round, the steps of a round one after the other, so that each
+// meets the same state of the heap and the caches as the others.
+std::vector<Timing> MeasureSideBySide(int rounds, const std::vector<std::function<void()>>& steps) {
+  std::vector<std::vector<double>> times(steps.size());
+  for (int round = 0; round <= rounds; ++round) {
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      const auto start = std::chrono::steady_clock::now();
+      steps[step]();
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      if (round > 0) {  // the first round only warms up
+        times[step].push_back(std::chrono::duration<double, std::milli>(elapsed).count());
+      }
+    }
   }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front()};
+  std::vector<Timing> timings;
+  for (std::vector<double>& series : times) {
+    std::sort(series.begin(), series.end());
+    timings.push_back({series[series.size() / 2], series.front()});
+  }
+  return timings;
 }
 
 void Print(const char* what, Timing timing) {
@@ -120,29 +130,35 @@ int main(int argc, char* argv[]) {
               repeats, QThread::idealThreadCount());
 
   seedcraft::TorrentInfo record;
-  Print("LoadTorrent alone", Measure(repeats, [&] {
-          if (!seedcraft::LoadTorrent(path.toStdString(), record)) std::exit(1);
-        }));
-
   seedcraft::QtDialogs dialogs;  // not opened: every load succeeds
   seedcraft::EditorWindow window(dialogs);
   window.show();
   QApplication::processEvents();
   auto* list = window.findChild<QTableView*>(QStringLiteral("fileList"));
-  Print("window: ShowTorrent (load and fill)", Measure(repeats, [&] {
-          window.ShowTorrent(path);
-          QApplication::processEvents();
-        }));
-  Print("window: ShowTorrent and paint the window", Measure(repeats, [&] {
-          window.ShowTorrent(path);
-          QApplication::processEvents();
-          window.grab();
-        }));
-  Print("window: scroll to the last file and paint", Measure(repeats, [&] {
-          list->scrollToTop();
-          list->scrollToBottom();
-          window.grab();
-        }));
+  const std::vector<Timing> timings = MeasureSideBySide(
+      repeats, {
+                   [&] {
+                     if (!seedcraft::LoadTorrent(path.toStdString(), record)) std::exit(1);
+                   },
+                   [&] {
+                     window.ShowTorrent(path);
+                     QApplication::processEvents();
+                   },
+                   [&] {
+                     window.ShowTorrent(path);
+                     QApplication::processEvents();
+                     window.grab();
+                   },
+                   [&] {
+                     list->scrollToTop();
+                     list->scrollToBottom();
+                     window.grab();
+                   },
+               });
+  Print("LoadTorrent alone", timings[0]);
+  Print("window: ShowTorrent (load and fill)", timings[1]);
+  Print("window: ShowTorrent and paint the window", timings[2]);
+  Print("window: scroll to the last file and paint", timings[3]);
   if (list->model()->rowCount() != kFileCount) {
     std::fprintf(stderr, "the list shows %d rows\n", list->model()->rowCount());
     return 1;
