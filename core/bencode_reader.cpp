@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/parallel_ranges.h"
+#include "core/platform/memory.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
 
@@ -63,12 +64,11 @@ bool FillPieceRange(std::span<PieceHash> pieces, const std::uint8_t* digests) no
   try {
     for (PieceHash& piece : pieces) {
       std::memcpy(piece.bytes.data(), digests, piece.bytes.size());
-      piece.hex.resize(2 * piece.bytes.size());
-      char* hex = piece.hex.data();
-      for (const std::uint8_t byte : piece.bytes) {
-        std::memcpy(hex, kHexPairs[byte].data(), 2);
-        hex += 2;
+      char hex[2 * sizeof piece.bytes];
+      for (std::size_t k = 0; k < piece.bytes.size(); ++k) {
+        std::memcpy(hex + 2 * k, kHexPairs[piece.bytes[k]].data(), 2);
       }
+      piece.hex.assign(hex, sizeof hex);
       digests += piece.bytes.size();
     }
     return true;
@@ -218,7 +218,10 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   }
   std::vector<PieceHash> pieces;
   try {
-    pieces.resize(static_cast<std::size_t>(length / kDigestSize));
+    const auto count = static_cast<std::size_t>(length / kDigestSize);
+    pieces.reserve(count);
+    platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
+    pieces.resize(count);
   } catch (const std::bad_alloc&) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;

@@ -9,6 +9,7 @@
 #include "core/bencode_reader.h"
 #include "core/parallel_ranges.h"
 #include "core/platform/files.h"
+#include "core/platform/memory.h"
 
 namespace seedcraft {
 namespace {
@@ -65,6 +66,7 @@ bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
     // Not value-initialised: the read fills the data, only the padding needs clearing.
     data.reset(new (std::nothrow) std::uint8_t[size + kPadding]);
     if (!data) return Fail(record, LoadError::ReadNoMemory, fileName);
+    platform::AdviseWholeWrite(data.get(), size + kPadding);
     std::memset(data.get() + size, 0, kPadding);
     file.AdviseSequential();
     if (file.Read(data.get(), size) != length) {
