@@ -1,0 +1,14 @@
+// The main of a window test binary: one QApplication with the programs' font for every test,
+// alive until the last window is gone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "gui/application_setup.h"
+
+int main(int argc, char* argv[]) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  seedcraft::SetUpApplication(application);
+  return RUN_ALL_TESTS();
+}
