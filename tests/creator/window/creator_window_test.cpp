@@ -34,9 +34,14 @@
 #include "core/piece_size.h"
 #include "core/platform/files.h"
 #include "creator/progress_rules.h"
-#include "gui/application_setup.h"
-#include "tests/creator/window/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/temp_dir.h"
+
+// Readable texts and JSON in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QJsonArray& array, std::ostream* out) {
+  *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
 
 namespace seedcraft {
 namespace {
@@ -44,8 +49,28 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeDialogs;
 using testing::TempDir;
-using Box = FakeDialogs::Box;
 using Icon = Dialogs::Icon;
+
+// A message box or question as the user sees it.
+struct Box {
+  QString title;
+  QString text;
+  Icon icon = Icon::Information;
+
+  friend bool operator==(const Box&, const Box&) = default;
+  friend void PrintTo(const Box& box, std::ostream* out) {
+    *out << "{" << box.title.toStdString() << " | " << box.text.toStdString() << " | icon "
+         << static_cast<int>(box.icon) << "}";
+  }
+};
+
+std::vector<Box> Shown(const std::vector<FakeDialogs::Message>& messages) {
+  std::vector<Box> boxes;
+  for (const FakeDialogs::Message& message : messages) {
+    boxes.push_back({message.title, message.text, message.icon});
+  }
+  return boxes;
+}
 
 const QString kBoxTitle = QStringLiteral("Создание торрента.");
 const QString kErrorTitle = QStringLiteral("Seedcraft 2.0 —  создание torrent-файла.");
@@ -53,16 +78,6 @@ const Box kSuccess{kBoxTitle, QStringLiteral("Торрент-файл успеш
 const Box kAborted{kBoxTitle,
                    QStringLiteral("Торрент файл не был создан - прервано по запросу пользователя."),
                    Icon::Warning};
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "creator_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  static const bool setUp = (SetUpApplication(application), true);
-  (void)setUp;
-  return application;
-}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -126,7 +141,6 @@ class SlowWrites : public platform::FileIo {
 class CreatorWindowTest : public ::testing::Test {
  protected:
   CreatorWindowTest() {
-    Application();
     window_ = std::make_unique<CreatorWindow>(dialogs_);
     window_->show();
   }
@@ -145,36 +159,46 @@ class CreatorWindowTest : public ::testing::Test {
   int Bar() const { return Control<QProgressBar>("progressBar")->value(); }
 
   void ChooseFile(const std::string& path) {
-    dialogs_.openAnswers.push_back({QString::fromStdString(path), 0});
+    dialogs_.QueueFile(QString::fromStdString(path));
     Click("contentChooserButton");
   }
   void ChooseFolder(const std::string& path) {
-    dialogs_.folderAnswers.push_back(QString::fromStdString(path));
+    dialogs_.QueueFolder(QString::fromStdString(path));
     Click("contentChooserButton");
   }
   void ChooseOutput(const std::string& path, int filterIndex = 0) {
-    dialogs_.saveAnswers.push_back({QString::fromStdString(path), filterIndex});
+    dialogs_.QueueFile(QString::fromStdString(path), filterIndex);
     Click("torrentChooserButton");
   }
+  std::vector<Box> Messages() const { return Shown(dialogs_.messages()); }
+  QString LastChooserText() const { return dialogs_.choosers().back().filtersOrCaption; }
 
   // Presses "Создать" and waits for the outcome box of the job.
   Box RunJob() {
-    const std::size_t shown = dialogs_.messages.size();
+    const std::size_t shown = dialogs_.messages().size();
     Click("createButton");
     EXPECT_TRUE(WaitUntil([&] {
-      return !window_->HasJobThread() && dialogs_.messages.size() > shown;
+      return !window_->HasJobThread() && dialogs_.messages().size() > shown;
     })) << "no outcome";
-    EXPECT_EQ(dialogs_.messages.size(), shown + 1);
-    return dialogs_.messages.empty() ? Box{} : dialogs_.messages.back();
+    EXPECT_EQ(dialogs_.messages().size(), shown + 1);
+    if (dialogs_.messages().empty()) {
+      return {};
+    }
+    EXPECT_EQ(dialogs_.messages().back().owner, window_.get());
+    return Messages().back();
   }
 
-  // Starts a job on `content` (file mode) that reads slowly and waits until it hashes.
-  void StartSlowJob(const std::string& content, const std::string& output) {
+  // Starts a job on a large file (file mode) and waits until the status line shows the file
+  // being hashed, shortened. Meant for a test that slows the reads down.
+  void StartSlowJob(const std::string& output) {
+    const std::string content = SparseFile("папка с данными/ещё глубже/big.bin", 256u << 20);
     ChooseFile(content);
     ChooseOutput(output);
     Click("createButton");
     ASSERT_TRUE(window_->HasJobThread());
-    ASSERT_TRUE(WaitUntil([&] { return Status() == QString::fromStdString(ShortenStatusText(content)); }))
+    const QString shortened = QString::fromStdString(ShortenStatusText(content));
+    ASSERT_NE(shortened, QString::fromStdString(content));
+    ASSERT_TRUE(WaitUntil([&] { return Status() == shortened; }))
         << "hashing did not start; status: " << Status().toStdString();
   }
 
@@ -315,11 +339,9 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
 }
 
 TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent) {
-  const std::string files[] = {
-      dir_.WriteFile("Фильмы/a.bin", Bytes(40000, 1)),
-      dir_.WriteFile("Фильмы/sub/b.txt", Bytes(100, 2)),
-      dir_.WriteFile("Фильмы/sub/deeper/c.dat", Bytes(70000, 3)),
-  };
+  dir_.WriteFile("Фильмы/a.bin", Bytes(40000, 1));
+  dir_.WriteFile("Фильмы/sub/b.txt", Bytes(100, 2));
+  dir_.WriteFile("Фильмы/sub/deeper/c.dat", Bytes(70000, 3));
   Click("folderOption");
   ChooseFolder(dir_.Path("Фильмы"));
   ASSERT_EQ(ContentPath(), QString::fromStdString(dir_.Path("Фильмы") + "/"));
@@ -333,15 +355,9 @@ TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent
 
   EXPECT_EQ(RunJob(), kSuccess);
 
-  // The last progress call reached the window: the bar is full and the status line shows the
-  // shortened path of a file that was hashed.
+  // The hasher's last call, an empty text at 100 %, is what the window keeps.
   EXPECT_EQ(Bar(), 100);
-  QStringList shownPaths;
-  for (const std::string& file : files) {
-    shownPaths << QString::fromStdString(ShortenStatusText(file));
-  }
-  EXPECT_TRUE(shownPaths.contains(Status())) << Status().toStdString();
-  EXPECT_NE(Status(), QString::fromStdString(files[0])) << "the long path is shown shortened";
+  EXPECT_EQ(Status(), QString());
 
   const QJsonObject torrent = ReadWithLibtorrent(dir_.Path("out.torrent"), dir_.Path());
   EXPECT_EQ(torrent[u"name"].toString(), QStringLiteral("Фильмы"));
@@ -350,9 +366,12 @@ TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent
   EXPECT_TRUE(torrent[u"private"].toBool());
   EXPECT_EQ(torrent[u"comment"].toString(), QStringLiteral("Комментарий  с пробелами "));
   EXPECT_EQ(torrent[u"creator"].toString(), QStringLiteral("Seedcraft 2.0"));
-  EXPECT_EQ(torrent[u"trackers"].toArray(),
-            QJsonArray({QJsonArray({QStringLiteral("http://a.example/announce"), 0}),
-                        QJsonArray({QStringLiteral("http://b.example/announce"), 0})}));
+  // libtorrent shuffles the trackers of a tier, so their order is read from the file itself.
+  EXPECT_EQ(torrent[u"trackers"].toArray().size(), 2);
+  EXPECT_NE(testing::ReadFile(dir_.Path("out.torrent"))
+                .find("8:announce25:http://a.example/announce13:announce-list"
+                      "ll25:http://a.example/announce25:http://b.example/announceee"),
+            std::string::npos);
   QStringList listed;
   for (const QJsonValue file : torrent[u"files"].toArray()) {
     listed << file[0].toString() + QStringLiteral(" ") + QString::number(file[1].toInteger());
@@ -381,7 +400,7 @@ TEST_F(CreatorWindowTest, FileJobsUseTheChosenPieceSize) {
     Control<QComboBox>("pieceSizeCombo")->setCurrentIndex(c.item);
     EXPECT_EQ(RunJob(), kSuccess);
     EXPECT_EQ(Bar(), 100);
-    EXPECT_EQ(Status(), QString::fromStdString(ShortenStatusText(file)));
+    EXPECT_EQ(Status(), QString());
 
     const QJsonObject torrent = ReadWithLibtorrent(output, dir_.Path());
     EXPECT_EQ(torrent[u"name"].toString(), QStringLiteral("data.bin"));
@@ -401,7 +420,7 @@ TEST_F(CreatorWindowTest, ContentChooserTakesOnlyUsablePaths) {
 
   ChooseFile(file);
   EXPECT_EQ(ContentPath(), QString::fromStdString(file));
-  EXPECT_EQ(dialogs_.openFilters.back(), QStringLiteral("Все файлы (*)"));
+  EXPECT_EQ(LastChooserText(), QStringLiteral("Все файлы (*)"));
   for (const std::string& refused : {empty, folder, dir_.Path("missing"), std::string()}) {
     ChooseFile(refused);
     EXPECT_EQ(ContentPath(), QString::fromStdString(file)) << refused;
@@ -416,12 +435,12 @@ TEST_F(CreatorWindowTest, ContentChooserTakesOnlyUsablePaths) {
     ChooseFolder(chosen);
     EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
   }
-  EXPECT_EQ(dialogs_.folderCaptions.back(), QStringLiteral("Укажите путь к папке с файлами торрента."));
+  EXPECT_EQ(LastChooserText(), QStringLiteral("Укажите путь к папке с файлами торрента."));
   for (const std::string& refused : {file, dir_.Path("missing"), std::string()}) {
     ChooseFolder(refused);
     EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/")) << refused;
   }
-  EXPECT_TRUE(dialogs_.messages.empty()) << "refused paths are refused without a word";
+  EXPECT_TRUE(dialogs_.messages().empty()) << "refused paths are refused without a word";
 
   Click("folderOption");
   EXPECT_EQ(ContentPath(), QString()) << "the option already selected empties it too";
@@ -449,7 +468,7 @@ TEST_F(CreatorWindowTest, OutputChooserAddsTheExtensionOnlyWhereTheNameHasNone) 
     ChooseOutput(c.chosen, c.filterIndex);
     EXPECT_EQ(TorrentPath(), QString::fromStdString(c.kept)) << c.chosen << " filter " << c.filterIndex;
   }
-  EXPECT_EQ(dialogs_.saveFilters.back(), QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
+  EXPECT_EQ(LastChooserText(), QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
   ChooseOutput("");
   EXPECT_EQ(TorrentPath(), QString::fromStdString(folder + "/name.")) << "cancel changes nothing";
 }
@@ -459,18 +478,15 @@ TEST_F(CreatorWindowTest, CreateNeedsBothPaths) {
   const Box expected{kBoxTitle, QStringLiteral("Укажите путь к файлам."), Icon::Warning};
   Control<QProgressBar>("progressBar")->setValue(40);
   Click("createButton");
-  EXPECT_EQ(dialogs_.messages.back(), expected);
   EXPECT_EQ(Bar(), 0);
 
   ChooseFile(file);
   Click("createButton");
-  EXPECT_EQ(dialogs_.messages.back(), expected);
 
   Click("fileOption");
   ChooseOutput(dir_.Path("out"));
   Click("createButton");
-  EXPECT_EQ(dialogs_.messages.back(), expected);
-  EXPECT_EQ(dialogs_.messages.size(), 3u);
+  EXPECT_EQ(Messages(), std::vector<Box>(3, expected));
   EXPECT_FALSE(window_->HasJobThread());
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
 }
@@ -504,23 +520,23 @@ TEST_F(CreatorWindowTest, JobFailuresAreReportedWithTheProgramTitle) {
 TEST_F(CreatorWindowTest, ControlsDoNothingWhileAJobRunsAndWorkAgainAfterIt) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  const std::string content = SparseFile("big.bin", 256u << 20);
-  StartSlowJob(content, dir_.Path("out"));
+  StartSlowJob(dir_.Path("out"));
+  const QString content = ContentPath();
+  ASSERT_TRUE(WaitUntil([&] { return Bar() > 0; })) << "the bar moves while the job runs";
 
   Click("folderOption");
-  EXPECT_EQ(ContentPath(), QString::fromStdString(content));
+  EXPECT_EQ(ContentPath(), content);
   Click("fileOption");
   Click("contentChooserButton");
   Click("torrentChooserButton");
-  EXPECT_TRUE(dialogs_.openFilters.size() == 1 && dialogs_.saveFilters.size() == 1)
-      << "no chooser opens during a job";
+  EXPECT_EQ(dialogs_.choosers().size(), 2u) << "no chooser opens during a job";
   Click("createButton");
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(dialogs_.messages().empty());
   EXPECT_TRUE(window_->HasJobThread());
 
   reads.slow = false;
   ASSERT_TRUE(WaitUntil([&] { return !window_->HasJobThread(); }));
-  EXPECT_EQ(dialogs_.messages, std::vector<Box>{kSuccess}) << "one job, one outcome";
+  EXPECT_EQ(Messages(), std::vector<Box>{kSuccess}) << "one job, one outcome";
   EXPECT_EQ(Bar(), 100);
 
   Click("folderOption");
@@ -532,22 +548,21 @@ TEST_F(CreatorWindowTest, ControlsDoNothingWhileAJobRunsAndWorkAgainAfterIt) {
 TEST_F(CreatorWindowTest, AbortAnsweredNoLeavesTheJobRunning) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  const std::string content = SparseFile("big.bin", 256u << 20);
-  StartSlowJob(content, dir_.Path("out"));
+  StartSlowJob(dir_.Path("out"));
 
-  dialogs_.yesNoAnswers = {false};
+  dialogs_.QueueAnswer(false);
   window_->close();
-  ASSERT_EQ(dialogs_.questions.size(), 1u);
-  EXPECT_EQ(dialogs_.questions[0],
-            (Box{kBoxTitle, QStringLiteral("Торрент файл в процессе создания.\nПрервать?"), Icon::Question}));
+  const Box question{kBoxTitle, QStringLiteral("Торрент файл в процессе создания.\nПрервать?"),
+                     Icon::Question};
+  EXPECT_EQ(Shown(dialogs_.questions()), std::vector<Box>{question});
   EXPECT_TRUE(window_->isVisible());
   EXPECT_TRUE(window_->HasJobThread());
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(dialogs_.messages().empty());
 
   reads.slow = false;
   ASSERT_TRUE(WaitUntil([&] { return !window_->HasJobThread(); }));
-  EXPECT_EQ(dialogs_.messages, std::vector<Box>{kSuccess});
-  EXPECT_TRUE(ReadWithLibtorrent(dir_.Path("out.torrent"), dir_.Path())[u"piecesMatch"].toBool());
+  EXPECT_EQ(Messages(), std::vector<Box>{kSuccess});
+  EXPECT_TRUE(ReadWithLibtorrent(dir_.Path("out.torrent"), dir_.Path("папка с данными/ещё глубже"))[u"piecesMatch"].toBool());
 }
 
 class AbortTest : public CreatorWindowTest {
@@ -555,30 +570,29 @@ class AbortTest : public CreatorWindowTest {
   // Answers Yes to the question and checks what the abort leaves: no output file, an empty
   // status line, an empty bar, the abort message alone, and the window still open.
   void AbortAndExpectCleanEnd(const std::string& output) {
-    dialogs_.yesNoAnswers = {true};
+    dialogs_.QueueAnswer(true);
     window_->close();
-    EXPECT_EQ(dialogs_.questions.size(), 1u);
+    EXPECT_EQ(dialogs_.questions().size(), 1u);
     EXPECT_FALSE(window_->HasJobThread());
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_EQ(Status(), QString());
     EXPECT_EQ(Bar(), 0);
-    EXPECT_EQ(dialogs_.messages, std::vector<Box>{kAborted});
+    EXPECT_EQ(Messages(), std::vector<Box>{kAborted});
     EXPECT_TRUE(window_->isVisible());
 
     // Nothing of the stopped job shows up later, and a further close ends the program.
     WaitUntil([] { return false; }, 600ms);
-    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages().size(), 1u);
     window_->close();
     EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(dialogs_.questions.size(), 1u);
+    EXPECT_EQ(dialogs_.questions().size(), 1u);
   }
 };
 
 TEST_F(AbortTest, AbortWhileHashingStopsTheJobAndDeletesTheFile) {
   SlowReads reads;  // stays slow: the job must stop within one read, not by finishing
   platform::ScopedFileIo slowly(reads);
-  const std::string content = SparseFile("big.bin", 256u << 20);
-  StartSlowJob(content, dir_.Path("out"));
+  StartSlowJob(dir_.Path("out"));
   AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
 }
 
@@ -601,17 +615,16 @@ TEST_F(AbortTest, AbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
 TEST_F(CreatorWindowTest, ClosingWithoutAJobClosesAtOnce) {
   window_->close();
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_TRUE(dialogs_.questions.empty());
+  EXPECT_TRUE(dialogs_.questions().empty());
 }
 
 TEST_F(CreatorWindowTest, DestroyingTheWindowDuringAJobStopsItAndRemovesItsFile) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  const std::string content = SparseFile("big.bin", 256u << 20);
-  StartSlowJob(content, dir_.Path("out"));
+  StartSlowJob(dir_.Path("out"));
   window_.reset();
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 }  // namespace
