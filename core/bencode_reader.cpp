@@ -1,10 +1,15 @@
 #include "core/bencode_reader.h"
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/parallel_ranges.h"
+#include "core/platform/memory.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
 
@@ -41,6 +46,48 @@ std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_
   return {reinterpret_cast<const char*>(data) + start, static_cast<std::size_t>(length)};
 }
 
+constexpr std::int64_t kDigestSize = 20;
+
+// Two lowercase hexadecimal digits for each byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0f]};
+  }
+  return pairs;
+}();
+
+// Fills bytes and hex of `pieces` from consecutive 20-byte digests. False without memory for a
+// text.
+bool FillPieceRange(std::span<PieceHash> pieces, const std::uint8_t* digests) noexcept {
+  try {
+    for (PieceHash& piece : pieces) {
+      std::memcpy(piece.bytes.data(), digests, piece.bytes.size());
+      char hex[2 * sizeof piece.bytes];
+      for (std::size_t k = 0; k < piece.bytes.size(); ++k) {
+        std::memcpy(hex + 2 * k, kHexPairs[piece.bytes[k]].data(), 2);
+      }
+      piece.hex.assign(hex, sizeof hex);
+      digests += piece.bytes.size();
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// A torrent of a large content has up to a million hashes, each with a text of its own; their
+// allocation and conversion are spread over several threads.
+bool FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
+  std::atomic<bool> filled{true};
+  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
+    const std::span<PieceHash> range = std::span<PieceHash>(pieces).subspan(first, last - first);
+    if (!FillPieceRange(range, digests + first * kDigestSize)) filled = false;
+  });
+  return filled;
+}
+
 template <typename Item>
 bool Append(std::vector<Item>& list, Item item, TorrentInfo& record) {
   try {
@@ -69,32 +116,32 @@ void ApplyEncoding(std::string_view value, TorrentInfo& record) {
   }
 }
 
-bool ApplyText(std::string_view key, const std::string& value, TorrentInfo& record,
+bool ApplyText(std::string_view key, std::string&& value, TorrentInfo& record,
                bool& entryAdded) {
   if (key == "created by") {
-    record.createdBy = value;
+    record.createdBy = std::move(value);
   } else if (key == "encoding") {
     ApplyEncoding(value, record);
   } else if (key == "comment") {
-    record.comment = value;
+    record.comment = std::move(value);
   } else if (key == "announce") {
-    record.announce = value;
+    record.announce = std::move(value);
   } else if (key == "announce-list") {
-    return Append(record.announceList, value, record);
+    return Append(record.announceList, std::move(value), record);
   } else if (key == "path") {
     if (record.multiFile != 1 || record.info.files.empty()) return false;
-    return Append(record.info.files.back().path, value, record);
+    return Append(record.info.files.back().path, std::move(value), record);
   } else if (key == "name") {
     if (record.multiFile == 1) {
-      record.info.name = value;
+      record.info.name = std::move(value);
     } else {
       return AddFileEntry(record, entryAdded) &&
-             Append(record.info.files.back().path, value, record);
+             Append(record.info.files.back().path, std::move(value), record);
     }
   } else if (key == "publisher") {
-    record.publisher = value;
+    record.publisher = std::move(value);
   } else if (key == "publisher-url") {
-    record.publisherUrl = value;
+    record.publisherUrl = std::move(value);
   }
   return true;
 }
@@ -116,7 +163,7 @@ bool ApplyInteger(std::string_view key, std::int64_t value, TorrentInfo& record,
 // Applies a key/value pair and turns a refusal into the walk's failure.
 void Apply(const std::string& key, KeyValue value, TorrentInfo& record, bool& entryAdded,
            bool& failed) {
-  if (!ApplyKey(key, value, record, entryAdded)) failed = true;
+  if (!ApplyKey(key, std::move(value), record, entryAdded)) failed = true;
 }
 
 }  // namespace
@@ -165,27 +212,21 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   std::int64_t length = 0;
   std::int64_t start = 0;
   // "pieces" needs two bytes of the data after it, where another string needs one.
-  if (!ReadLengthPrefix(data, position, length, start) || length < 1 || length > last - start - 1 ||
-      length % 20 != 0) {
+  if (!ReadLengthPrefix(data, position, length, start) || length < 1 ||
+      length > last - start - 1 || length % kDigestSize != 0) {
     return false;
   }
-  const std::size_t count = static_cast<std::size_t>(length / 20);
   std::vector<PieceHash> pieces;
   try {
+    const auto count = static_cast<std::size_t>(length / kDigestSize);
+    pieces.reserve(count);
+    platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
     pieces.resize(count);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const std::uint8_t* block = data + start;
-    for (PieceHash& piece : pieces) {
-      std::memcpy(piece.bytes.data(), block, piece.bytes.size());
-      piece.hex.resize(2 * piece.bytes.size());
-      char* hex = piece.hex.data();
-      for (const std::uint8_t byte : piece.bytes) {
-        *hex++ = kDigits[byte >> 4];
-        *hex++ = kDigits[byte & 0x0f];
-      }
-      block += piece.bytes.size();
-    }
   } catch (const std::bad_alloc&) {
+    record.error = Code(LoadError::NoMemoryForData);
+    return false;
+  }
+  if (!FillPieces(pieces, data + start)) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;
   }
@@ -194,15 +235,15 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
   return true;
 }
 
-bool ApplyKey(std::string_view key, const KeyValue& value, TorrentInfo& record, bool& entryAdded) {
+bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded) {
   if (key.empty()) return true;
   // Every known key is short ASCII; a longer key is unknown whatever its letters.
   char lowered[16];
   if (key.size() > sizeof lowered) return true;
   for (std::size_t i = 0; i < key.size(); ++i) lowered[i] = AsciiLower(key[i]);
   const std::string_view lowerKey(lowered, key.size());
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    return ApplyText(lowerKey, *text, record, entryAdded);
+  if (auto* text = std::get_if<std::string>(&value)) {
+    return ApplyText(lowerKey, std::move(*text), record, entryAdded);
   }
   return ApplyInteger(lowerKey, std::get<std::int64_t>(value), record, entryAdded);
 }

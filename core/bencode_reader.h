@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,13 +10,16 @@
 
 // A lenient bencode scanner that stores what it recognises straight into a TorrentInfo. The data
 // is the file's bytes followed by at least 8 zero bytes; `last` is the index of the file's last
-// byte. No reader looks beyond the first zero byte after `last` + 1 digits or letters, so the
-// padding keeps every read inside the buffer.
+// byte. Every scan for digits or a token's end stops at the first zero byte behind the data, and a
+// string must end before `last`, so no read leaves the buffer whatever the data holds.
 namespace seedcraft {
 
 // Containers nested deeper than this are not entered: their members are read into the deepest
 // level.
 inline constexpr int kMaxDepth = 19;
+
+// Hashes handled by one thread when a "pieces" string is converted or released in parallel.
+inline constexpr std::size_t kPiecesPerThread = 32768;
 
 // Walks one container level (the top level when `containerType` is 0, else 'd' or 'l'),
 // entering nested containers, reading tokens and applying key/value pairs to `record`.
@@ -41,6 +45,6 @@ using KeyValue = std::variant<std::string, std::int64_t>;
 
 // Stores `value` under `key` (matched without regard to ASCII case) into `record`. A value of the
 // other type than the key expects, and an unknown key, change nothing and succeed.
-bool ApplyKey(std::string_view key, const KeyValue& value, TorrentInfo& record, bool& entryAdded);
+bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded);
 
 }  // namespace seedcraft

@@ -141,8 +141,6 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   }
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string AsciiLowercase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = AsciiLower(c);

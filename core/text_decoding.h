@@ -23,7 +23,7 @@ std::string DecodeUtf16Le(std::string_view bytes);
 void AppendUtf8(std::string& text, char32_t codePoint);
 
 // ASCII-only case folding, the rule for keys and the "encoding" value.
-char AsciiLower(char c);
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string AsciiLowercase(std::string_view text);
 // Whether `text` equals `lowercase` (already lowercase ASCII) when `text` is lowercased.
 bool EqualsAsciiLowercase(std::string_view text, std::string_view lowercase);

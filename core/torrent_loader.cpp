@@ -4,9 +4,12 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/bencode_reader.h"
+#include "core/parallel_ranges.h"
 #include "core/platform/files.h"
+#include "core/platform/memory.h"
 
 namespace seedcraft {
 namespace {
@@ -36,9 +39,18 @@ void MergeMainTracker(TorrentInfo& record) {
   }
 }
 
+// A large torrent's hashes own a million texts; freeing them is spread over several threads, as
+// their allocation was.
+void ReleasePieceTexts(std::vector<PieceHash>& pieces) {
+  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) std::string().swap(pieces[k].hex);
+  });
+}
+
 }  // namespace
 
 bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
+  ReleasePieceTexts(record.info.pieces);
   record = TorrentInfo{};
 
   std::unique_ptr<std::uint8_t[]> data;
@@ -54,6 +66,7 @@ bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
     // Not value-initialised: the read fills the data, only the padding needs clearing.
     data.reset(new (std::nothrow) std::uint8_t[size + kPadding]);
     if (!data) return Fail(record, LoadError::ReadNoMemory, fileName);
+    platform::AdviseWholeWrite(data.get(), size + kPadding);
     std::memset(data.get() + size, 0, kPadding);
     file.AdviseSequential();
     if (file.Read(data.get(), size) != length) {

@@ -162,14 +162,8 @@ class CreationRun {
       out_.Put('e');
       out_.Put('e');
     }
-    if (!job_.comment.empty()) {
-      Text("comment");
-      Text(job_.comment);
-    }
-    if (!job_.createdBy.empty()) {
-      Text("created by");
-      Text(job_.createdBy);
-    }
+    OptionalText("comment", job_.comment);
+    OptionalText("created by", job_.createdBy);
     Text("creation date");
     // The field is signed 32-bit; later times keep their low 32 bits.
     WriteBencodeInteger(out_, static_cast<std::int32_t>(clock_()));
@@ -278,14 +272,8 @@ class CreationRun {
       WriteBencodeInteger(out_, 1);
     }
     out_.Put('e');
-    if (!job_.publisher.empty()) {
-      Text("publisher");
-      Text(job_.publisher);
-    }
-    if (!job_.publisherUrl.empty()) {
-      Text("publisher-url");
-      Text(job_.publisherUrl);
-    }
+    OptionalText("publisher", job_.publisher);
+    OptionalText("publisher-url", job_.publisherUrl);
     out_.Put('e');
     return Flow::Continue;
   }
@@ -324,6 +312,14 @@ class CreationRun {
   bool AbortAsked() const { return job_.abortFlag.load() == 1; }
 
   void Text(std::string_view text) { WriteBencodeString(out_, text); }
+
+  // An optional key is left out with its value when the value is empty.
+  void OptionalText(std::string_view key, std::string_view value) {
+    if (!value.empty()) {
+      Text(key);
+      Text(value);
+    }
+  }
 
   CreationJob& job_;
   const CreationClock& clock_;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sha1.h"
+
 namespace seedcraft {
 namespace {
 
@@ -246,6 +248,23 @@ TEST(BencodeReader, PiecesTokens) {
   EXPECT_EQ(walk.record.info.pieces[1].bytes[19], 0xab);
 }
 
+TEST(BencodeReader, ManyHashesKeepTheirOrder) {
+  // Enough hashes to be converted by several threads; each digest holds its own index.
+  constexpr std::uint32_t kCount = 200'001;
+  std::string digests(20 * kCount, '\0');
+  for (std::uint32_t k = 0; k < kCount; ++k) {
+    for (int b = 0; b < 20; ++b) digests[20 * k + b] = static_cast<char>((k >> (8 * (b % 4))) + b);
+  }
+  const Walk walk = Decode("d6:pieces" + std::to_string(digests.size()) + ":" + digests + "ee");
+  ASSERT_FALSE(walk.failed);
+  ASSERT_EQ(walk.record.info.pieces.size(), kCount);
+  for (std::uint32_t k = 0; k < kCount; ++k) {
+    const PieceHash& piece = walk.record.info.pieces[k];
+    ASSERT_EQ(std::memcmp(piece.bytes.data(), digests.data() + 20 * k, 20), 0) << k;
+    ASSERT_EQ(piece.hex, ToHex(piece.bytes)) << k;
+  }
+}
+
 TEST(BencodeReader, TheEndOfTheData) {
   struct Case {
     std::string bytes;
@@ -314,6 +333,10 @@ TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
   EXPECT_FALSE(nested.failed);
   // sha1sum over "de"
   EXPECT_EQ(nested.record.infoHash, "600ccd1b71569232d01d110bc63e906beab04d8c");
+  // The key stays "info" after its dictionary closes, so a second dictionary right after it
+  // extends the hashed bytes from the same start.
+  // sha1sum over "dede"
+  EXPECT_EQ(Decode("d4:infodedee").record.infoHash, "8e65e20d4b7140a2e6ed067933d596228e46d380");
 }
 
 TEST(BencodeReader, NestingBeyondNineteenLevelsIsReadIntoTheNineteenth) {

@@ -10,50 +10,27 @@ namespace {
 TEST(ErrorReport, LoadErrors) {
   struct Case {
     std::uint8_t code;
-    std::string prefix;
-    std::string title;
     std::string text;
   };
   const std::string file = "C:\\t\\a.torrent";
   const Case cases[] = {
-      {.code = 1,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Ошибка при чтении torrent-файла.\n" + file},
-      {.code = 2,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Ошибка при чтении torrent-файла (память).\n" + file},
-      {.code = 3,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Некорректный размер torrent-файла.\n" + file},
-      {.code = 4,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Не получилось открыть для чтения torrent-файл.\n" + file},
-      {.code = 5,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Ошибка при выделении памяти под данные.\n" + file},
-      {.code = 6,
-       .prefix = "",
-       .title = "декодирование torrent-файла.",
-       .text = "Ошибка в структуре torrent-файла.\n" + file},
-      {.code = 6,
-       .prefix = "Ред",
-       .title = "Ред —  декодирование torrent-файла.",
-       .text = "Ошибка в структуре torrent-файла.\n" + file},
-      {.code = 7, .prefix = "", .title = "декодирование torrent-файла.", .text = ""},
-      {.code = 255, .prefix = "", .title = "декодирование torrent-файла.", .text = ""},
+      {.code = 1, .text = "Ошибка при чтении torrent-файла.\n" + file},
+      {.code = 2, .text = "Ошибка при чтении torrent-файла (память).\n" + file},
+      {.code = 3, .text = "Некорректный размер torrent-файла.\n" + file},
+      {.code = 4, .text = "Не получилось открыть для чтения torrent-файл.\n" + file},
+      {.code = 5, .text = "Ошибка при выделении памяти под данные.\n" + file},
+      {.code = 6, .text = "Ошибка в структуре torrent-файла.\n" + file},
+      {.code = 7, .text = ""},
+      {.code = 255, .text = ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
-    const auto report = DescribeLoadError(c.code, file, c.prefix);
+    const auto report = DescribeLoadError(c.code, file, "");
     ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->title, c.title);
+    EXPECT_EQ(report->title, "декодирование torrent-файла.");
     EXPECT_EQ(report->text, c.text);
   }
+  EXPECT_EQ(DescribeLoadError(6, file, "Ред")->title, "Ред —  декодирование torrent-файла.");
   EXPECT_FALSE(DescribeLoadError(0, file, "").has_value());
 }
 

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -568,6 +570,33 @@ TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
       }
     }
   }
+}
+
+// As the window runs it: the job on a worker thread, each progress change handed to the window's
+// thread while the worker waits, and the abort flag set from the window's thread.
+TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
+  testing::TempDir dir;
+  const std::string content = MakeManyFiles(dir, 50);
+  JobRun run(content, dir.Path("out.torrent"), true);
+  run.job.pieceLength = 16384;
+  std::promise<void> hashing;
+  std::promise<void> aborted;
+  bool first = true;
+  run.onProgress = [&](const std::string& text, float) {
+    if (first && !text.empty() && text != kCollecting) {
+      first = false;
+      hashing.set_value();
+      aborted.get_future().wait();
+    }
+  };
+  std::thread worker([&run] { run.Run(); });
+  hashing.get_future().wait();
+  run.job.abortFlag = 1;
+  aborted.set_value();
+  worker.join();
+  EXPECT_EQ(run.job.done, 0);
+  EXPECT_EQ(run.job.error, Code(CreateError::HashingFailed));
+  EXPECT_FALSE(fs::exists(dir.Path("out.torrent")));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/platform/text_conversion.h"
-#include "core/text_decoding.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -36,10 +35,20 @@ const char* LocaleSetting() {
   return "";
 }
 
+std::string LowercaseAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 // A converter kept open between calls on the same thread; reopened when the code page changes.
 class Converter {
  public:
+  Converter() = default;
   ~Converter() { Reset(); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
 
   iconv_t For(const std::string& codePage) {
     if (codePage != codePage_) {
@@ -68,7 +77,7 @@ class Converter {
 
 std::string AnsiCodePage() {
   // "ru_RU.UTF-8" -> language "ru", territory "ru".
-  std::string setting = AsciiLowercase(LocaleSetting());
+  std::string setting = LowercaseAscii(LocaleSetting());
   setting = setting.substr(0, setting.find_first_of(".@"));
   const std::string language = setting.substr(0, setting.find('_'));
   for (const LanguageCodePage& entry : kCodePages) {
@@ -98,11 +107,15 @@ std::string AnsiToUtf8(std::string_view bytes, const std::string& codePage) {
       break;
     }
     // An undefined byte, or a lead byte without its trail: the byte stands for itself.
-    std::string one;
-    AppendUtf8(one, static_cast<unsigned char>(*in));
-    std::memcpy(out, one.data(), one.size());
-    out += one.size();
-    outLeft -= one.size();
+    const auto byte = static_cast<unsigned char>(*in);
+    if (byte < 0x80) {
+      *out++ = static_cast<char>(byte);
+      --outLeft;
+    } else {
+      *out++ = static_cast<char>(0xC0 | (byte >> 6));
+      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+      outLeft -= 2;
+    }
     ++in;
     --inLeft;
     if (handle != Converter::kNoHandle) iconv(handle, nullptr, nullptr, nullptr, nullptr);
