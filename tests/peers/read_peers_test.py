@@ -142,6 +142,17 @@ class ReadPeersTest(unittest.TestCase):
                         self.assertEqual(record["multiFile"], int(content == self.folder))
                         self.assertEqual(record["announce"], settings["trackers"][0][0])
 
+    def test_a_failed_load_prints_the_record_and_exits_with_1(self):
+        broken = os.path.join(self.temp.name, "broken.torrent")
+        with open(broken, "wb") as out:
+            out.write(b"d7:comment2:hie\n")
+        for path, error in [(broken, 6), (os.path.join(self.temp.name, "missing"), 4)]:
+            with self.subTest(error=error):
+                code, record = dump(path)
+                self.assertEqual(code, 1)
+                self.assertEqual((record["result"], record["error"], record["errorFile"]),
+                                 (0, error, path))
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
