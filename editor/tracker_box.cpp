@@ -16,11 +16,9 @@ std::vector<std::string> TrackerBox::Lines() const {
     return lines;
   }
   for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-    // A soft break (Shift+Enter) ends a line on screen as well.
-    for (QString line : block.text().split(QChar::LineSeparator)) {
-      if (line.endsWith(u'\r')) {
-        line.chop(1);
-      }
+    // A soft break (Shift+Enter) ends a line on screen as well. Carriage returns never reach a
+    // block: the document turns them into paragraph breaks.
+    for (const QString& line : block.text().split(QChar::LineSeparator)) {
       lines.push_back(line.toStdString());
     }
   }

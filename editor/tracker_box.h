@@ -14,8 +14,7 @@ class TrackerBox : public QPlainTextEdit {
  public:
   explicit TrackerBox(QWidget* parent = nullptr);
 
-  // Every line as the user sees it, without its line break or a trailing carriage return; none
-  // when the box is empty.
+  // Every line as the user sees it, without its line break; none when the box is empty.
   std::vector<std::string> Lines() const;
 
  protected:

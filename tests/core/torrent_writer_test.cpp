@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/platform/files.h"
+#include "core/torrent_loader.h"
 #include "core/sha1.h"
 #include "tests/support/failing_file_io.h"
 #include "tests/support/temp_dir.h"
@@ -42,6 +44,7 @@ using testing::FailingFileIo;
 using testing::FailurePlan;
 using testing::ReadFile;
 using testing::TempDir;
+using namespace std::string_literals;
 
 PieceHash HashFromHex(const char* hex) {
   PieceHash hash;
@@ -447,6 +450,107 @@ TEST(TorrentWriter, FailsForAFolderOrAMissingFolderAndKeepsTheErrorCode) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"folder.torrent"});
 }
+
+struct RoundTripCase {
+  const char* name;
+  std::string loaded;
+  std::string written;
+  bool sameInfoHash;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
+ protected:
+  // ANSI texts are read in the code page of the user's language; "C" names Windows-1252.
+  void SetUp() override {
+    if (const char* old = std::getenv("LC_ALL")) savedLocale_ = old;
+    ::setenv("LC_ALL", "C", 1);
+  }
+  void TearDown() override {
+    if (savedLocale_.empty()) {
+      ::unsetenv("LC_ALL");
+    } else {
+      ::setenv("LC_ALL", savedLocale_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string savedLocale_;
+};
+
+TEST_P(RoundTrip, LoadedFileIsWrittenInTheWritersLayout) {
+  TempDir dir;
+  const std::string source = dir.WriteFile("in.torrent", GetParam().loaded);
+  TorrentInfo loaded;
+  ASSERT_TRUE(LoadTorrent(source, loaded));
+  ASSERT_TRUE(WriteTorrent(dir.Path("out.torrent"), loaded));
+  EXPECT_EQ(ReadFile(dir.Path("out.torrent")), GetParam().written);
+  TorrentInfo reloaded;
+  ASSERT_TRUE(LoadTorrent(dir.Path("out.torrent"), reloaded));
+  EXPECT_EQ(reloaded.infoHash == loaded.infoHash, GetParam().sameInfoHash);
+  EXPECT_EQ(reloaded.announceList, loaded.announceList);
+  EXPECT_EQ(reloaded.comment, loaded.comment);
+  EXPECT_EQ(reloaded.info.totalLength, loaded.info.totalLength);
+}
+
+const std::string kSmallInfo =
+    "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash) + "e";
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{
+            .name = "OwnLayoutComesBackByteForByte",
+            .loaded = "d8:announce8:http://a13:announce-listll8:http://a8:http://bee"
+                      "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
+                      "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
+                      "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) +
+                      "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+            .written = "d8:announce8:http://a13:announce-listll8:http://a8:http://bee"
+                       "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
+                       "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
+                       "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) +
+                       "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "TiersBecomeOneWithTheMainTrackerFirst",
+            .loaded = "d8:announce1:A13:announce-listll1:B1:Cel1:Dee" + kSmallInfo + "e",
+            .written = "d8:announce1:A13:announce-listll1:A1:B1:C1:Dee13:creation datei0e"
+                       "8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "LenientSpellingsAreWrittenPlainly",
+            .loaded = "D7:COMMENT002:hi4:infoD6:LENGTHI005E4:NAME5:a.txt12:PIECE LENGTH"
+                      "i16384e6:PIECES20:" +
+                      Raw(kAwkwardHash) + "EE",
+            .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = false},
+        RoundTripCase{
+            .name = "KeysWithoutAFieldAreDropped",
+            .loaded = "d8:url-listl8:http://ue4:infod6:lengthi5e4:name5:a.txt"
+                      "12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) + "6:source3:xyzee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = false},
+        RoundTripCase{
+            .name = "Utf16TextsAreWrittenInUtf8",
+            .loaded = "d" + kSmallInfo +
+                      "8:encoding7:unicode14:c\0o\0m\0m\0e\0n\0t\0"s + "4:\x1f\x04\x40\x04"s +
+                      "e",
+            .written = "d7:comment4:\xd0\x9f\xd1\x80"
+                       "13:creation datei0e8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "AnsiTextsAreWrittenInUtf8",
+            .loaded = "d8:encoding4:ansi7:comment4:caf\xe9" + kSmallInfo + "e",
+            .written = "d7:comment5:caf\xc3\xa9"
+                       "13:creation datei0e8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST(TemporaryPathBeside, IsAFreshHiddenNameInTheSameFolderWithinTheNameLimit) {
   EXPECT_EQ(platform::TemporaryPathBeside("/a/b/x.torrent").rfind("/a/b/.x.torrent.", 0), 0u);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
 #include <string>
 
 #include "core/platform/files.h"
@@ -176,6 +179,10 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
   option.text = check->text();
   const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
   EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), contents.width());
+  // The date has a fixed width; it must show whole in its box, beside the frame and margins.
+  const QLineEdit* date = editor.Find<QLineEdit>("creationDateEdit");
+  EXPECT_LE(date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 8,
+            date->width());
   const QGroupBox* group = editor.Find<QGroupBox>("infoHashGroup");
   EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
 }
@@ -282,6 +289,29 @@ TEST_F(EditorWindowTest, FileEntriesWithoutAPathGetNoRow) {
   const std::vector<std::pair<std::string, std::string>> rows = {{"back\\slash", "16384"}};
   EXPECT_EQ(editor.Rows(), rows);
   EXPECT_EQ(editor.Text("totalSizeEdit"), "16384");
+}
+
+// A cell too narrow for its text shows the whole text as a tooltip; one that fits shows none.
+TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  const std::string longName(200, 'n');
+  torrent.files = {{10, {"short"}}, {20, {"folder", longName}}};
+  torrent.pieceLength = 16384;
+  editor.Choose(editor.WriteTorrent("tips.torrent", torrent));
+  QTableView* list = editor.Find<QTableView>("fileList");
+  editor.window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor.window()));
+
+  // Hiding a tip takes a while, so the cell that fits is asked first.
+  const auto tooltipAt = [list](int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QHelpEvent event(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tooltipAt(0), "");
+  EXPECT_EQ(tooltipAt(1), Join({"folder", longName.c_str()}));
+  QToolTip::hideText();
 }
 
 TEST_F(EditorWindowTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
@@ -420,10 +450,29 @@ TEST_F(EditorWindowTest, SaveAfterAFailedLoadWritesNothing) {
   EXPECT_EQ(ReadFile(bad), badBytes);
 }
 
+// A file that was empty when it was chosen loaded nothing; if it has content by the time Save
+// is pressed, the record still holds the torrent shown before, which must not land in it.
+TEST_F(EditorWindowTest, SaveNeverWritesATorrentIntoAFileItWasNotLoadedFrom) {
+  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
+  const std::string other = editor.dir().WriteFile("other.torrent", "");
+  editor.Choose(other);
+  const std::string otherBytes = SampleFileTorrent().Bytes();
+  editor.dir().WriteFile("other.torrent", otherBytes);
+
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(other), otherBytes);
+}
+
 TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
   editor.Choose(path);
-  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \n\t\n http://b.example/ \nhttp://c"));
+  // Lines typed with Enter, pasted with CR LF, and broken with Shift+Enter are all lines.
+  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \r\n\t\n http://b.example/ "));
+  QTextCursor cursor = editor.Find<QPlainTextEdit>("trackersBox")->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("http://c"));
   editor.dialogs().Clear();
   editor.PressSave();
 
