@@ -139,6 +139,8 @@ void CreatorWindow::CreateControls() {
     pieceSizeCombo_->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
   }
   pieceSizeCombo_->setCurrentIndex(0);
+  // The list drops down far enough to show every size at once.
+  pieceSizeCombo_->setMaxVisibleItems(pieceSizeCombo_->count());
 
   progressBar_ = Place<QProgressBar>(this, "progressBar", {15, 350, 265, 15});
   progressBar_->setRange(0, 100);
@@ -296,7 +298,7 @@ void CreatorWindow::ShowProgress(const std::string& text, float percent) {
   }
   QMetaObject::invokeMethod(
       this,
-      [this, &change] {
+      [this, change] {
         if (change.statusText) {
           statusLabel_->setText(QString::fromStdString(*change.statusText));
         }
