@@ -17,41 +17,16 @@ command -v mktorrent >/dev/null || { echo "missing mktorrent" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/seedcraft-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-head -c "$((big_mib * 1024 * 1024))" /dev/urandom >"$work/big.bin"
-python3 - "$work/small" "$small_count" <<'PY'
-import os, random, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-random.seed(7)
-for i in range(count):
-    sub = os.path.join(folder, "d%02d" % (i % 50), "e%02d" % (i // 50 % 20))
-    os.makedirs(sub, exist_ok=True)
-    with open(os.path.join(sub, "file-%05d.dat" % i), "wb") as f:
-        f.write(os.urandom(random.randint(1, 32768)))
-PY
-cat "$work/big.bin" >/dev/null
-find "$work/small" -type f -exec cat {} + >/dev/null
-
-best_mktorrent() {
-  local best=""
-  for _ in $(seq "$rounds"); do
-    rm -f "$work/mk.torrent"
-    local start end elapsed
-    start=$(date +%s.%N)
-    mktorrent -l "$log2" -a http://t/ -o "$work/mk.torrent" "$1" >/dev/null
-    end=$(date +%s.%N)
-    elapsed=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" = 1 ]; then best=$elapsed; fi
-  done
-  printf '%.3f' "$best"
-}
+# shellcheck source=bench/bench_content.sh
+source "$root/bench/bench_content.sh"
+prepare_content
 
 run_set() {
   local label=$1 content=$2 folder=$3
   local ours mk
   ours=$(QT_QPA_PLATFORM=offscreen "$driver" $folder $((1 << log2)) "$rounds" "$content" \
-    "$work/out.torrent" 2>/dev/null)
-  mk=$(best_mktorrent "$content")
+    "$work/ours.torrent" 2>/dev/null)
+  mk=$(best_of mktorrent -l "$log2" -a http://t/ -o "$work/out.torrent" "$content")
   echo "$label: $ours (seconds, best of $rounds) | mktorrent $mk"
 }
 

@@ -89,8 +89,7 @@ CreatorWindow::~CreatorWindow() {
 }
 
 void CreatorWindow::CreateControls() {
-  contentPathLabel_ = PlaceLabel(this, "contentPathLabel", {10, 10, 200, 15},
-                                 QStringLiteral("Путь к файлам:"));
+  PlaceLabel(this, "contentPathLabel", {10, 10, 200, 15}, QStringLiteral("Путь к файлам:"));
   fileOption_ = Place<QRadioButton>(this, "fileOption", {220, 10, 65, 15}, QStringLiteral("Файл"));
   folderOption_ =
       Place<QRadioButton>(this, "folderOption", {295, 10, 75, 15}, QStringLiteral("Папка"));
@@ -106,32 +105,28 @@ void CreatorWindow::CreateControls() {
   contentChooserButton_ =
       Place<QPushButton>(this, "contentChooserButton", {350, 30, 30, 20}, QStringLiteral("..."));
 
-  torrentPathLabel_ = PlaceLabel(this, "torrentPathLabel", {10, 65, 335, 15},
-                                 QStringLiteral("Торрент файл:"));
+  PlaceLabel(this, "torrentPathLabel", {10, 65, 335, 15}, QStringLiteral("Торрент файл:"));
   torrentPathEdit_ = Place<QLineEdit>(this, "torrentPathEdit", {10, 85, 335, 20});
   torrentPathEdit_->setReadOnly(true);
   torrentChooserButton_ =
       Place<QPushButton>(this, "torrentChooserButton", {350, 85, 30, 20}, QStringLiteral("..."));
 
   // Only a frame: the controls drawn inside it stay children of the window.
-  propertiesGroup_ = Place<QGroupBox>(this, "propertiesGroup", {15, 120, 355, 205},
-                                      QStringLiteral("Свойства торрента"));
+  Place<QGroupBox>(this, "propertiesGroup", {15, 120, 355, 205},
+                   QStringLiteral("Свойства торрента"));
 
-  trackersLabel_ =
-      PlaceLabel(this, "trackersLabel", {25, 140, 335, 15}, QStringLiteral("Трекеры:"));
+  PlaceLabel(this, "trackersLabel", {25, 140, 335, 15}, QStringLiteral("Трекеры:"));
   trackersEdit_ = Place<QPlainTextEdit>(this, "trackersEdit", {25, 160, 335, 74});
   trackersEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   trackersEdit_->setTabChangesFocus(true);
   trackersEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   trackersEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  commentLabel_ =
-      PlaceLabel(this, "commentLabel", {25, 245, 330, 15}, QStringLiteral("Комментарий:"));
+  PlaceLabel(this, "commentLabel", {25, 245, 330, 15}, QStringLiteral("Комментарий:"));
   commentEdit_ = Place<QLineEdit>(this, "commentEdit", {25, 265, 335, 20});
 
-  pieceSizeLabel_ =
-      PlaceLabel(this, "pieceSizeLabel", {165, 300, 110, 15}, QStringLiteral("Размер частей:"));
-  pieceSizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlaceLabel(this, "pieceSizeLabel", {165, 300, 110, 15}, QStringLiteral("Размер частей:"))
+      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   privateCheck_ = Place<QCheckBox>(this, "privateCheck", {25, 300, 120, 15},
                                    QStringLiteral("Частный торрент"));
   pieceSizeCombo_ = Place<QComboBox>(this, "pieceSizeCombo", {280, 295, 80, 22});
@@ -269,12 +264,12 @@ void CreatorWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool CreatorWindow::AskAndAbort() {
+void CreatorWindow::AskAndAbort() {
   askingAbort_ = true;
   if (!dialogs_.AskYesNo(this, kBoxTitle,
                          QStringLiteral("Торрент файл в процессе создания.\nПрервать?"))) {
     askingAbort_ = false;
-    return false;
+    return;
   }
   job_.abortFlag.store(1);
   endCheckTimer_.stop();
@@ -288,7 +283,6 @@ bool CreatorWindow::AskAndAbort() {
       QStringLiteral("Торрент файл не был создан - прервано по запросу пользователя."),
       Dialogs::Icon::Warning);
   askingAbort_ = false;
-  return true;
 }
 
 void CreatorWindow::ShowProgress(const std::string& text, float percent) {

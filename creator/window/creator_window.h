@@ -12,7 +12,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -49,8 +48,8 @@ class CreatorWindow : public QWidget {
   void ChooseTorrentPath();
   void StartJob();
   void CheckJobEnd();
-  // True when the user confirmed the abort and it has been carried out.
-  bool AskAndAbort();
+  // Asks whether to stop the running job and, on Yes, stops it and cleans up after it.
+  void AskAndAbort();
 
   // The creator's progress callback, run on the worker thread.
   void ShowProgress(const std::string& text, float percent);
@@ -61,21 +60,15 @@ class CreatorWindow : public QWidget {
 
   Dialogs& dialogs_;
 
-  QLabel* contentPathLabel_ = nullptr;
   QRadioButton* fileOption_ = nullptr;
   QRadioButton* folderOption_ = nullptr;
   QButtonGroup* contentKind_ = nullptr;
   QLineEdit* contentPathEdit_ = nullptr;
   QPushButton* contentChooserButton_ = nullptr;
-  QLabel* torrentPathLabel_ = nullptr;
   QLineEdit* torrentPathEdit_ = nullptr;
   QPushButton* torrentChooserButton_ = nullptr;
-  QGroupBox* propertiesGroup_ = nullptr;
-  QLabel* trackersLabel_ = nullptr;
   QPlainTextEdit* trackersEdit_ = nullptr;
-  QLabel* commentLabel_ = nullptr;
   QLineEdit* commentEdit_ = nullptr;
-  QLabel* pieceSizeLabel_ = nullptr;
   QCheckBox* privateCheck_ = nullptr;
   QComboBox* pieceSizeCombo_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
