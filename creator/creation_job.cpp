@@ -1,6 +1,5 @@
 #include "creator/creation_job.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -253,10 +252,7 @@ class CreationRun {
     if (hashes.empty()) {
       return Fail(CreateError::HashesMissing);
     }
-    char prefix[24];
-    char* end = std::to_chars(prefix, prefix + sizeof prefix - 1, kDigestSize * hashes.size()).ptr;
-    *end++ = ':';
-    out_.Write(prefix, static_cast<std::size_t>(end - prefix));
+    WriteBencodeStringLength(out_, kDigestSize * hashes.size());
     for (const std::string& hex : hashes) {
       std::memset(digestBuffer_.get(), 0, kDigestSize);
       if (hex.size() != kHexDigestSize || !FromHex(hex.data(), digestBuffer_.get(), kDigestSize)) {
