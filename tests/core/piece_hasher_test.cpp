@@ -1,0 +1,256 @@
+#include "core/piece_hasher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/sha1.h"
+#include "tests/support/temp_dir.h"
+
+namespace seedcraft {
+namespace {
+
+using testing::TempDir;
+
+struct ProgressCall {
+  std::string text;
+  float percent = 0;
+  bool operator==(const ProgressCall&) const = default;
+};
+
+void PrintTo(const ProgressCall& call, std::ostream* out) {
+  *out << "(\"" << call.text << "\", " << call.percent << ")";
+}
+
+struct ContentFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Writes `files` into a fresh folder and lists them as the scanner would.
+struct Content {
+  explicit Content(const std::vector<ContentFile>& files) {
+    for (const ContentFile& file : files) {
+      dir.WriteFile(file.name, file.bytes);
+      entries.push_back({.relativePath = file.name, .size = std::int64_t(file.bytes.size())});
+      stream += file.bytes;
+    }
+  }
+  std::string Root() const { return dir.Path() + "/"; }
+  std::string PathOf(const std::string& name) const { return dir.Path(name); }
+
+  TempDir dir;
+  std::vector<ScanEntry> entries;
+  std::string stream;
+};
+
+struct HashRun {
+  bool ok = false;
+  std::vector<std::string> hashes;
+  std::vector<ProgressCall> calls;
+};
+
+HashRun Hash(const Content& content, std::int32_t pieceLength, std::uint8_t abortValue = 0) {
+  HashRun run;
+  AbortFlag abortFlag{abortValue};
+  run.hashes.push_back("left over from an earlier run");
+  run.ok = HashPieces(
+      pieceLength, content.Root(), content.entries, run.hashes,
+      [&](const std::string& text, float percent) { run.calls.push_back({text, percent}); },
+      abortFlag);
+  return run;
+}
+
+// The digests of `stream` cut into pieces, computed independently of the hasher's reading.
+std::vector<std::string> DigestsOf(const std::string& stream, std::size_t pieceLength) {
+  std::vector<std::string> digests;
+  for (std::size_t at = 0; at < stream.size(); at += pieceLength) {
+    const std::string piece = stream.substr(at, pieceLength);
+    digests.push_back(ToHex(Sha1(piece.data(), piece.size())));
+  }
+  return digests;
+}
+
+std::string Bytes(std::size_t count, char seed) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
+  }
+  return bytes;
+}
+
+TEST(PieceHasher, ThreeAndSixBytesInPiecesOfFourGiveThreeDigests) {
+  const Content content({{"a", "abc"}, {"b", "defghi"}});
+  const HashRun run = Hash(content, 4);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.hashes, (std::vector<std::string>{
+                            "81fe8bfe87576c3ecb22426f8e57847382917acf",  // "abcd"
+                            "2aed8aa9f826c21ef07d5ee15b48eea06e9c8a62",  // "efgh"
+                            "042dc4512fa3d391c5170cf3aa61e6a638f84342",  // "i"
+                        }));
+  // 100 / (9 / 4) per piece, summed in single precision; the partial last piece counts whole.
+  const std::string b = content.PathOf("b");
+  EXPECT_EQ(run.calls, (std::vector<ProgressCall>{
+                           {"", 0}, {b, 44.4444427f}, {b, 88.8888855f}, {b, 133.333328f}, {"", 100}}));
+}
+
+TEST(PieceHasher, TwoAndAHalfPiecesReportTheFileEachPieceEndsIn) {
+  // Pieces of 4: [0,4) ends in x, [4,8) ends in y, [8,10) is the last, partial piece.
+  const Content content({{"x", "12345"}, {"y", "678"}, {"z", "90"}});
+  const HashRun run = Hash(content, 4);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.hashes, DigestsOf(content.stream, 4));
+  EXPECT_EQ(run.calls, (std::vector<ProgressCall>{{"", 0},
+                                                  {content.PathOf("x"), 40},
+                                                  {content.PathOf("y"), 80},
+                                                  {content.PathOf("z"), 120},
+                                                  {"", 100}}));
+}
+
+TEST(PieceHasher, PartialLastPieceReportsTheLastEntryEvenWhenItIsEmpty) {
+  const Content content({{"x", "12345"}, {"y", "67890"}, {"empty", ""}});
+  const HashRun run = Hash(content, 4);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.hashes, DigestsOf(content.stream, 4));
+  ASSERT_EQ(run.calls.size(), 5u);
+  EXPECT_EQ(run.calls[2], (ProgressCall{content.PathOf("y"), 80}));
+  EXPECT_EQ(run.calls[3], (ProgressCall{content.PathOf("empty"), 120}));
+}
+
+TEST(PieceHasher, DigestsFollowTheStreamAcrossFileBoundaries) {
+  struct Case {
+    const char* name;
+    std::vector<ContentFile> files;
+    std::int32_t pieceLength;
+    std::size_t digests;
+  };
+  const std::vector<Case> cases = {
+      {.name = "exact multiple, no empty last piece",
+       .files = {{"a", Bytes(3 * 4096, 'a')}},
+       .pieceLength = 4096,
+       .digests = 3},
+      {.name = "smaller than one piece",
+       .files = {{"a", Bytes(100, 'a')}},
+       .pieceLength = 16384,
+       .digests = 1},
+      {.name = "zero-byte file first",
+       .files = {{"0", ""}, {"a", Bytes(5000, 'a')}, {"b", Bytes(3000, 'b')}},
+       .pieceLength = 4096,
+       .digests = 2},
+      {.name = "zero-byte files in the middle, one on a piece boundary",
+       .files = {{"a", Bytes(4096, 'a')}, {"0", ""}, {"b", Bytes(10, 'b')}, {"1", ""}, {"c", Bytes(9, 'c')}},
+       .pieceLength = 4096,
+       .digests = 2},
+      {.name = "zero-byte file last",
+       .files = {{"a", Bytes(5000, 'a')}, {"0", ""}},
+       .pieceLength = 4096,
+       .digests = 2},
+      {.name = "many files inside one piece",
+       .files = {{"a", "1"}, {"b", "23"}, {"c", "456"}, {"d", "7890"}},
+       .pieceLength = 16384,
+       .digests = 1},
+      {.name = "one file spanning many pieces between small ones",
+       .files = {{"a", "x"}, {"b", Bytes(5 * 1024 + 3, 'b')}, {"c", "yz"}},
+       .pieceLength = 1024,
+       .digests = 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Content content(c.files);
+    const HashRun run = Hash(content, c.pieceLength);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.hashes.size(), c.digests);
+    EXPECT_EQ(run.hashes, DigestsOf(content.stream, std::size_t(c.pieceLength)));
+    ASSERT_EQ(run.calls.size(), c.digests + 2);
+    EXPECT_EQ(run.calls.front(), (ProgressCall{"", 0}));
+    EXPECT_EQ(run.calls.back(), (ProgressCall{"", 100}));
+  }
+}
+
+TEST(PieceHasher, WithoutProgressTheDigestsAreTheSame) {
+  const Content content({{"a", Bytes(7000, 'a')}, {"b", Bytes(2000, 'b')}});
+  std::vector<std::string> hashes;
+  AbortFlag abortFlag{0};
+  ASSERT_TRUE(HashPieces(4096, content.Root(), content.entries, hashes, nullptr, abortFlag));
+  EXPECT_EQ(hashes, DigestsOf(content.stream, 4096));
+}
+
+TEST(PieceHasher, EmptyListGivesNoDigestsAndBothEndCalls) {
+  const Content content({});
+  const HashRun run = Hash(content, 16384);
+  EXPECT_TRUE(run.ok);
+  EXPECT_TRUE(run.hashes.empty());
+  EXPECT_EQ(run.calls, (std::vector<ProgressCall>{{"", 0}, {"", 100}}));
+}
+
+TEST(PieceHasher, AbortAlreadySetStopsBeforeAnyPiece) {
+  const Content content({{"a", Bytes(10000, 'a')}});
+  const HashRun run = Hash(content, 4096, 1);
+  EXPECT_FALSE(run.ok);
+  EXPECT_TRUE(run.hashes.empty());
+  EXPECT_EQ(run.calls, (std::vector<ProgressCall>{{"", 0}}));
+}
+
+TEST(PieceHasher, AbortValuesOtherThanOneMeanGoOn) {
+  const Content content({{"a", Bytes(10000, 'a')}});
+  const HashRun run = Hash(content, 4096, 2);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.hashes, DigestsOf(content.stream, 4096));
+}
+
+TEST(PieceHasher, AbortDuringTheRunStopsWithoutTheFinalCall) {
+  const Content content({{"a", Bytes(64 * 1024, 'a')}});
+  AbortFlag abortFlag{0};
+  std::vector<std::string> hashes;
+  std::vector<ProgressCall> calls;
+  const bool ok = HashPieces(
+      1024, content.Root(), content.entries, hashes,
+      [&](const std::string& text, float percent) {
+        calls.push_back({text, percent});
+        if (calls.size() == 3) {
+          abortFlag.store(1);
+        }
+      },
+      abortFlag);
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_NE(calls.back(), (ProgressCall{"", 100}));
+  EXPECT_LT(hashes.size(), 64u);
+  EXPECT_EQ(calls.size(), hashes.size() + 1);  // one call per digest after the initial one
+}
+
+TEST(PieceHasher, FileChangedSinceTheScanFailsTheRun) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*change)(const Content&);
+  };
+  const std::vector<Case> cases = {
+      {"middle file shrank", [](const Content& c) { fs::resize_file(c.PathOf("b"), 100); }},
+      {"middle file grew", [](const Content& c) { fs::resize_file(c.PathOf("b"), 20000); }},
+      {"last file grew by one byte", [](const Content& c) { fs::resize_file(c.PathOf("c"), 1001); }},
+      {"middle file vanished", [](const Content& c) { fs::remove(c.PathOf("b")); }},
+      {"zero-byte file vanished", [](const Content& c) { fs::remove(c.PathOf("0")); }},
+      {"zero-byte file got bytes", [](const Content& c) { fs::resize_file(c.PathOf("0"), 1); }},
+      {"file replaced by a folder",
+       [](const Content& c) {
+         fs::remove(c.PathOf("b"));
+         fs::create_directory(c.PathOf("b"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Content content(
+        {{"a", Bytes(5000, 'a')}, {"0", ""}, {"b", Bytes(9000, 'b')}, {"c", Bytes(1000, 'c')}});
+    c.change(content);
+    const HashRun run = Hash(content, 4096);
+    EXPECT_FALSE(run.ok);
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_NE(run.calls.back(), (ProgressCall{"", 100}));
+  }
+}
+
+}  // namespace
+}  // namespace seedcraft
