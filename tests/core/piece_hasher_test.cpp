@@ -52,14 +52,24 @@ struct HashRun {
   std::vector<ProgressCall> calls;
 };
 
+ProgressCallback RecordInto(std::vector<ProgressCall>& calls) {
+  return [&calls](const std::string& text, float percent) { calls.push_back({text, percent}); };
+}
+
 HashRun Hash(const Content& content, std::int32_t pieceLength, std::uint8_t abortValue = 0) {
   HashRun run;
   AbortFlag abortFlag{abortValue};
   run.hashes.push_back("left over from an earlier run");
-  run.ok = HashPieces(
-      pieceLength, content.Root(), content.entries, run.hashes,
-      [&](const std::string& text, float percent) { run.calls.push_back({text, percent}); },
-      abortFlag);
+  run.ok = HashPieces(pieceLength, content.Root(), content.entries, run.hashes,
+                      RecordInto(run.calls), abortFlag);
+  return run;
+}
+
+HashRun HashOnThreads(const Content& content, std::int32_t pieceLength, int threads) {
+  HashRun run;
+  AbortFlag abortFlag{0};
+  run.ok = HashPiecesOnThreads(threads, pieceLength, content.Root(), content.entries, run.hashes,
+                               RecordInto(run.calls), abortFlag);
   return run;
 }
 
@@ -223,32 +233,42 @@ TEST(PieceHasher, AbortDuringTheRunStopsWithoutTheFinalCall) {
 
 TEST(PieceHasher, FileChangedSinceTheScanFailsTheRun) {
   namespace fs = std::filesystem;
+  // Pieces of 4096 over a (5000), 0 (empty), b (9000), c (1000): [0,4096) lies in a; the second
+  // piece holds the rest of a, the empty file and the start of b; the last, partial piece holds
+  // the end of b and all of c.
   struct Case {
     const char* name;
     void (*change)(const Content&);
+    std::size_t digestsBefore;  // pieces finished, and reported, before the run fails
   };
   const std::vector<Case> cases = {
-      {"middle file shrank", [](const Content& c) { fs::resize_file(c.PathOf("b"), 100); }},
-      {"middle file grew", [](const Content& c) { fs::resize_file(c.PathOf("b"), 20000); }},
-      {"last file grew by one byte", [](const Content& c) { fs::resize_file(c.PathOf("c"), 1001); }},
-      {"middle file vanished", [](const Content& c) { fs::remove(c.PathOf("b")); }},
-      {"zero-byte file vanished", [](const Content& c) { fs::remove(c.PathOf("0")); }},
-      {"zero-byte file got bytes", [](const Content& c) { fs::resize_file(c.PathOf("0"), 1); }},
+      {"middle file shrank", [](const Content& c) { fs::resize_file(c.PathOf("b"), 100); }, 1},
+      {"middle file grew", [](const Content& c) { fs::resize_file(c.PathOf("b"), 20000); }, 3},
+      {"last file grew by one byte", [](const Content& c) { fs::resize_file(c.PathOf("c"), 1001); },
+       3},
+      {"middle file vanished", [](const Content& c) { fs::remove(c.PathOf("b")); }, 1},
+      {"zero-byte file vanished", [](const Content& c) { fs::remove(c.PathOf("0")); }, 1},
+      {"zero-byte file got bytes", [](const Content& c) { fs::resize_file(c.PathOf("0"), 1); }, 1},
       {"file replaced by a folder",
        [](const Content& c) {
          fs::remove(c.PathOf("b"));
          fs::create_directory(c.PathOf("b"));
-       }},
+       },
+       1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Content content(
-        {{"a", Bytes(5000, 'a')}, {"0", ""}, {"b", Bytes(9000, 'b')}, {"c", Bytes(1000, 'c')}});
-    c.change(content);
-    const HashRun run = Hash(content, 4096);
-    EXPECT_FALSE(run.ok);
-    ASSERT_FALSE(run.calls.empty());
-    EXPECT_NE(run.calls.back(), (ProgressCall{"", 100}));
+  for (const int threads : {0, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      const Content content(
+          {{"a", Bytes(5000, 'a')}, {"0", ""}, {"b", Bytes(9000, 'b')}, {"c", Bytes(1000, 'c')}});
+      const std::vector<std::string> unchanged = DigestsOf(content.stream, 4096);
+      c.change(content);
+      const HashRun run = HashOnThreads(content, 4096, threads);
+      EXPECT_FALSE(run.ok);
+      EXPECT_EQ(run.hashes, std::vector<std::string>(unchanged.begin(),
+                                                     unchanged.begin() + c.digestsBefore));
+      EXPECT_EQ(run.calls.size(), c.digestsBefore + 1);  // no final call
+    }
   }
 }
 
