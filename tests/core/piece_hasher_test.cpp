@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/platform/files.h"
 #include "core/sha1.h"
 #include "tests/support/temp_dir.h"
 
@@ -270,6 +279,169 @@ TEST(PieceHasher, FileChangedSinceTheScanFailsTheRun) {
       EXPECT_EQ(run.calls.size(), c.digestsBefore + 1);  // no final call
     }
   }
+}
+
+// A folder tree of many files of mixed sizes, with zero-byte files at the front, in between and
+// at the end, so that pieces start and end inside files, span many files and fall into several
+// batches of work; the content does not end on a piece boundary.
+std::vector<ContentFile> ManyFiles() {
+  std::mt19937 random(20261222);
+  std::vector<ContentFile> files = {{"empty-first", ""}};
+  for (int i = 0; i < 240; ++i) {
+    const std::size_t size = i % 9 == 4 ? 0 : random() % 40000;
+    files.push_back({.name = "d" + std::to_string(i % 5) + "/s" + std::to_string(i % 3) + "/f" +
+                             std::to_string(i),
+                     .bytes = Bytes(size, static_cast<char>(i))});
+  }
+  files.push_back({"big", Bytes(3 * 1024 * 1024 + 123, 'B')});  // spans many reads and pieces
+  files.push_back({"tail", Bytes(777, 't')});
+  files.push_back({"empty-last", ""});
+  return files;
+}
+
+int RunningThreads() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(PieceHasher, ThreadedAndSingleThreadedRunsAgree) {
+  const Content content(ManyFiles());
+  for (const std::int32_t pieceLength : {1024, 16384, 65536 + 512, 2 * 1024 * 1024}) {
+    SCOPED_TRACE("piece length " + std::to_string(pieceLength));
+    const HashRun single = HashOnThreads(content, pieceLength, 0);
+    ASSERT_TRUE(single.ok);
+    EXPECT_EQ(single.hashes, DigestsOf(content.stream, std::size_t(pieceLength)));
+    EXPECT_EQ(single.calls.back(), (ProgressCall{"", 100}));
+    for (const int threads : {1, 2, 5, 16}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      const HashRun threaded = HashOnThreads(content, pieceLength, threads);
+      EXPECT_TRUE(threaded.ok);
+      EXPECT_EQ(threaded.hashes, single.hashes);
+      EXPECT_EQ(threaded.calls, single.calls);  // same texts, same floats, same order
+    }
+  }
+}
+
+TEST(PieceHasher, ProgressComesFromTheCallingThread) {
+  const Content content(ManyFiles());
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::string> hashes;
+  AbortFlag abortFlag{0};
+  bool allOnCaller = true;
+  ASSERT_TRUE(HashPiecesOnThreads(
+      4, 16384, content.Root(), content.entries, hashes,
+      [&](const std::string&, float) { allOnCaller &= std::this_thread::get_id() == caller; },
+      abortFlag));
+  EXPECT_TRUE(allOnCaller);
+}
+
+TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
+  const Content content(ManyFiles());
+  const std::vector<std::string> expected = DigestsOf(content.stream, 4096);
+  const int threadsBefore = RunningThreads();
+  struct Case {
+    const char* name;
+    bool vanish;          // a file in the middle of the stream is gone
+    std::size_t abortAt;  // the progress call that sets the abort flag; 0 for none
+  };
+  for (const Case& c : {Case{"abort from the progress callback", false, 40},
+                        Case{"abort on the first piece", false, 2},
+                        Case{"file vanished", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    if (c.vanish) {
+      ASSERT_TRUE(std::filesystem::remove(content.PathOf("d3/s2/f128")));
+    }
+    for (const int threads : {0, 2, 8}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      AbortFlag abortFlag{0};
+      std::vector<std::string> hashes;
+      std::vector<ProgressCall> calls;
+      const bool ok = HashPiecesOnThreads(
+          threads, 4096, content.Root(), content.entries, hashes,
+          [&](const std::string& text, float percent) {
+            calls.push_back({text, percent});
+            if (calls.size() == c.abortAt) {
+              abortFlag.store(1);
+            }
+          },
+          abortFlag);
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(RunningThreads(), threadsBefore);
+      // What was reported before the stop is a true prefix of the run.
+      ASSERT_LT(hashes.size(), expected.size());
+      EXPECT_EQ(hashes, std::vector<std::string>(expected.begin(), expected.begin() + hashes.size()));
+      EXPECT_EQ(calls.size(), hashes.size() + 1);
+      if (c.abortAt > 0) {
+        EXPECT_EQ(calls.size(), c.abortAt);  // nothing is reported after the abort is seen
+      }
+    }
+  }
+}
+
+// Fails every positional read from the given call on, as a failing disk would.
+class FailingReads : public platform::FileIo {
+ public:
+  explicit FailingReads(int failFrom) : failFrom_(failFrom) {}
+  std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      std::int64_t offset) override {
+    if (calls_.fetch_add(1) + 1 >= failFrom_) {
+      return -1;
+    }
+    return FileIo::ReadAt(handle, buffer, size, offset);
+  }
+
+ private:
+  const int failFrom_;
+  std::atomic<int> calls_{0};
+};
+
+TEST(PieceHasher, ReadErrorFailsTheRun) {
+  const Content content(ManyFiles());
+  for (const int threads : {0, 4}) {
+    for (const int failFrom : {1, 50, 200}) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + ", failing from read " +
+                   std::to_string(failFrom));
+      FailingReads io(failFrom);
+      const platform::ScopedFileIo installed(io);
+      const HashRun run = HashOnThreads(content, 16384, threads);
+      EXPECT_FALSE(run.ok);
+      EXPECT_NE(run.calls.back(), (ProgressCall{"", 100}));
+    }
+  }
+}
+
+TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
+  // A sparse file just over 4 GiB followed by a small one: the last piece starts 4 GiB into the
+  // stream and takes its bytes from both files.
+  TempDir dir;
+  constexpr std::int64_t kHoleSize = std::int64_t{4} << 30;
+  const std::string big = dir.Path("big");
+  {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.CreateOrTruncate(big));
+    std::filesystem::resize_file(big, kHoleSize);
+  }
+  std::filesystem::resize_file(big, kHoleSize + 5);
+  {
+    std::fstream tail(big, std::ios::in | std::ios::out | std::ios::binary);
+    tail.seekp(kHoleSize);
+    tail.write("abcde", 5);
+  }
+  dir.WriteFile("small", "fgh");
+  const std::vector<ScanEntry> entries = {{.relativePath = "big", .size = kHoleSize + 5},
+                                          {.relativePath = "small", .size = 3}};
+  constexpr std::int32_t kPieceLength = 16 * 1024 * 1024;
+  std::vector<std::string> hashes;
+  AbortFlag abortFlag{0};
+  ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + "/", entries, hashes, nullptr, abortFlag));
+  ASSERT_EQ(hashes.size(), std::size_t(kHoleSize / kPieceLength + 1));
+  const std::string zeros(kPieceLength, '\0');
+  const std::string zeroPiece = ToHex(Sha1(zeros.data(), zeros.size()));
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end() - 1, zeroPiece), kHoleSize / kPieceLength);
+  EXPECT_EQ(hashes.back(), ToHex(Sha1("abcdefgh", 8)));
 }
 
 }  // namespace
