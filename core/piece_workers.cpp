@@ -36,7 +36,7 @@ PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batc
   }
   try {
     for (const std::unique_ptr<PieceReader>& reader : readers_) {
-      threads_.emplace_back([this, &reader] { Work(*reader); });
+      threads_.emplace_back([this, worker = reader.get()] { Work(*worker); });
     }
   } catch (const std::system_error&) {
     // Out of threads: the ones started carry the whole stream.
