@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Piece hashing speed of torrent_make beside mktorrent (one hashing thread per processor) and
 # transmission-create, as whole processes on the same page-cached data, in one run:
-#   - a 4 GiB file with 1 MiB and with 256 KiB pieces,
+#   - a 4 GiB file with 1 MiB, 256 KiB and 64 MiB pieces (peak memory against piece length),
 #   - 20,000 files of 1 to 64 KiB in nested folders with 1 MiB pieces,
 #   - a 256 MiB file with 1 MiB pieces (start-up and first piece),
 # then the same on two processors (taskset -c 0,1) beside torrent_make built with the
@@ -123,6 +123,8 @@ echo
 echo "best of $rounds; ratio = peer time / torrent_make time"
 set_of_runs "single file of $big_mib MiB" "$work/big.bin" "$big_bytes" 20
 set_of_runs "single file of $big_mib MiB" "$work/big.bin" "$big_bytes" 18
+# The largest automatic piece length: memory must not grow with it.
+set_of_runs "single file of $big_mib MiB" "$work/big.bin" "$big_bytes" 26
 set_of_runs "$small_count files of 1-64 KiB ($((small_bytes >> 20)) MiB)" "$work/small" \
   "$small_bytes" 20 --folder
 set_of_runs "single file of 256 MiB" "$work/mid.bin" $((256 << 20)) 20
