@@ -45,9 +45,8 @@ bool CollectPieces(const ContentStream& stream, const PieceBatches& batches,
   float percentDone = 0.0f;
   for (std::int64_t batch = 0; batch < batches.count; ++batch) {
     const BatchResult result = takeBatch(batch);
-    const std::int64_t firstPiece = batch * batches.piecesPerBatch;
     for (std::int64_t i = 0; i < result.outcome.hashed; ++i) {
-      const std::int64_t piece = firstPiece + i;
+      const std::int64_t piece = batches.FirstPiece(batch) + i;
       const bool isPartial = partialLast && piece == pieceCount - 1;
       // A short last piece is counted only once every file has been read in full.
       if (isPartial &&
@@ -148,11 +147,10 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
     return CollectPieces(
         stream, batches, rootPrefix, step,
         [&](std::int64_t batch) {
-          const std::int64_t firstPiece = batch * batches.piecesPerBatch;
-          const std::int64_t pieces =
-              std::min(batches.piecesPerBatch, stream.pieceCount() - firstPiece);
-          return BatchResult{.outcome = reader.Hash(firstPiece, pieces, digests.get()),
-                             .digests = digests.get()};
+          return BatchResult{
+              .outcome = reader.Hash(batches.FirstPiece(batch), batches.PiecesIn(batch),
+                                     digests.get()),
+              .digests = digests.get()};
         },
         reader, hashes, progress, abortFlag);
   } catch (const std::bad_alloc&) {

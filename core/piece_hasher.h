@@ -30,8 +30,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
                          const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
                          const ProgressCallback& progress, const AbortFlag& abortFlag);
 
-// How many hashing threads pay for themselves: none for content that one thread hashes in about
-// a millisecond, otherwise one per processor, but no more than there are pieces.
+// How many hashing threads pay for themselves: none for content that one thread hashes in a
+// millisecond or two, otherwise one per processor, but no more than there are pieces or MiB.
 int ChooseHashingThreads(std::int64_t totalSize, std::int32_t pieceLength, int processors);
 
 }  // namespace seedcraft

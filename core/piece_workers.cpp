@@ -14,14 +14,15 @@ constexpr std::size_t kWindowPerThread = 4;
 
 PieceBatches SplitIntoBatches(const ContentStream& stream) {
   const std::int64_t perBatch = std::max<std::int64_t>(1, kBatchBytes / stream.pieceLength());
-  return {.piecesPerBatch = perBatch, .count = (stream.pieceCount() + perBatch - 1) / perBatch};
+  return {.pieceCount = stream.pieceCount(),
+          .piecesPerBatch = perBatch,
+          .count = (stream.pieceCount() + perBatch - 1) / perBatch};
 }
 
 PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
                            const std::string& rootPrefix, const AbortFlag& abortFlag,
                            int threadCount)
-    : stream_(stream),
-      batches_(batches),
+    : batches_(batches),
       window_(kWindowPerThread * static_cast<std::size_t>(std::max(threadCount, 1))),
       slots_(std::make_unique<Slot[]>(window_)) {
   for (std::size_t i = 0; i < window_; ++i) {
@@ -73,11 +74,9 @@ void PieceWorkers::Work(PieceReader& reader) {
     if (stopRequested_.load(std::memory_order_relaxed)) {
       return;
     }
-    const std::int64_t firstPiece = batch * batches_.piecesPerBatch;
-    const std::int64_t pieces =
-        std::min(batches_.piecesPerBatch, stream_.pieceCount() - firstPiece);
     Slot& slot = SlotOf(batch);
-    slot.outcome = reader.Hash(firstPiece, pieces, slot.digests.get());
+    slot.outcome =
+        reader.Hash(batches_.FirstPiece(batch), batches_.PiecesIn(batch), slot.digests.get());
     slot.ready.store(true, std::memory_order_release);
     slot.ready.notify_one();
   }

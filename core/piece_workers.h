@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,14 @@ namespace seedcraft {
 // Consecutive pieces hashed as one unit of work, so that small pieces are read with few calls
 // and handed over with little synchronisation.
 struct PieceBatches {
+  std::int64_t pieceCount;
   std::int64_t piecesPerBatch;
   std::int64_t count;
+
+  std::int64_t FirstPiece(std::int64_t batch) const { return batch * piecesPerBatch; }
+  std::int64_t PiecesIn(std::int64_t batch) const {
+    return std::min(piecesPerBatch, pieceCount - FirstPiece(batch));
+  }
 };
 
 // About this many bytes of content make one batch (at least one piece).
@@ -65,7 +72,6 @@ class PieceWorkers {
     return slots_[static_cast<std::size_t>(batch % static_cast<std::int64_t>(window_))];
   }
 
-  const ContentStream& stream_;
   const PieceBatches batches_;
   const std::size_t window_;
   std::unique_ptr<Slot[]> slots_;
