@@ -49,8 +49,7 @@ bool CollectPieces(const ContentStream& stream, const PieceBatches& batches,
       const std::int64_t piece = batches.FirstPiece(batch) + i;
       const bool isPartial = partialLast && piece == pieceCount - 1;
       // A short last piece is counted only once every file has been read in full.
-      if (isPartial &&
-          (result.outcome.status != PieceStatus::Hashed || !trailingFilesIntact())) {
+      if (isPartial && (result.outcome.status != PieceStatus::Hashed || !trailingFilesIntact())) {
         return false;
       }
       hashes.push_back(ToHex(result.digests[i]));
@@ -99,8 +98,8 @@ int ChooseHashingThreads(std::int64_t totalSize, std::int32_t pieceLength, int p
 bool HashPieces(std::int32_t pieceLength, const std::string& rootPrefix,
                 const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
                 const ProgressCallback& progress, const AbortFlag& abortFlag) {
-  const int threads = ChooseHashingThreads(SumFileSizes(entries), pieceLength,
-                                           platform::UsableProcessorCount());
+  const int threads =
+      ChooseHashingThreads(SumFileSizes(entries), pieceLength, platform::UsableProcessorCount());
   return HashPiecesOnThreads(threads, pieceLength, rootPrefix, entries, hashes, progress,
                              abortFlag);
 }
@@ -118,9 +117,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
   if (progress) {
     progress(std::string(), 0.0f);
   }
-  const bool sizesValid = std::ranges::all_of(entries, [](const ScanEntry& entry) {
-    return entry.size >= 0;
-  });
+  const bool sizesValid =
+      std::ranges::all_of(entries, [](const ScanEntry& entry) { return entry.size >= 0; });
   if (pieceLength <= 0 || !sizesValid) {
     return false;
   }
@@ -147,10 +145,9 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
     return CollectPieces(
         stream, batches, rootPrefix, step,
         [&](std::int64_t batch) {
-          return BatchResult{
-              .outcome = reader.Hash(batches.FirstPiece(batch), batches.PiecesIn(batch),
-                                     digests.get()),
-              .digests = digests.get()};
+          return BatchResult{.outcome = reader.Hash(batches.FirstPiece(batch),
+                                                    batches.PiecesIn(batch), digests.get()),
+                             .digests = digests.get()};
         },
         reader, hashes, progress, abortFlag);
   } catch (const std::bad_alloc&) {

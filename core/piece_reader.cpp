@@ -37,10 +37,8 @@ PieceReader::Outcome PieceReader::Hash(std::int64_t firstPiece, std::int64_t cou
                                        Sha1Digest* digests) noexcept {
   const std::int64_t begin = stream_.PieceBegin(firstPiece);
   const std::int64_t end = stream_.PieceEnd(firstPiece + count - 1);
-  Cutter cutter{.position = begin,
-                .pieceEnd = stream_.PieceEnd(firstPiece),
-                .piece = 0,
-                .digests = digests};
+  Cutter cutter{
+      .position = begin, .pieceEnd = stream_.PieceEnd(firstPiece), .piece = 0, .digests = digests};
   PieceStatus status = PieceStatus::Hashed;
   try {
     for (std::size_t entry = stream_.FirstEntryOf(firstPiece);
@@ -94,8 +92,7 @@ PieceStatus PieceReader::ReadEntryBytes(std::size_t entry, std::int64_t from, st
     return opened;
   }
   for (std::int64_t at = from;;) {
-    const auto want =
-        static_cast<std::size_t>(std::min<std::int64_t>(to - at, kPieceReadSize));
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kPieceReadSize));
     const bool last = at + static_cast<std::int64_t>(want) == to;
     // At the listed end one byte more is asked for: getting it means the file grew.
     const std::size_t ask = want + (last && throughEnd ? 1 : 0);

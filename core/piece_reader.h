@@ -57,8 +57,8 @@ class PieceReader {
   bool ShouldStop() const;
   PieceStatus OpenEntry(std::size_t entry);
   // Reads bytes [from, to) of `entry` into the pieces; `throughEnd` when `to` is its listed end.
-  PieceStatus ReadEntryBytes(std::size_t entry, std::int64_t from, std::int64_t to,
-                             bool throughEnd, Cutter* cutter);
+  PieceStatus ReadEntryBytes(std::size_t entry, std::int64_t from, std::int64_t to, bool throughEnd,
+                             Cutter* cutter);
   void Cut(const std::uint8_t* bytes, std::size_t size, Cutter& cutter);
 
   static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);

@@ -26,8 +26,8 @@ PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batc
       window_(kWindowPerThread * static_cast<std::size_t>(std::max(threadCount, 1))),
       slots_(std::make_unique<Slot[]>(window_)) {
   for (std::size_t i = 0; i < window_; ++i) {
-    slots_[i].digests = std::make_unique<Sha1Digest[]>(
-        static_cast<std::size_t>(batches.piecesPerBatch));
+    slots_[i].digests =
+        std::make_unique<Sha1Digest[]>(static_cast<std::size_t>(batches.piecesPerBatch));
   }
   readers_.reserve(static_cast<std::size_t>(threadCount));
   threads_.reserve(static_cast<std::size_t>(threadCount));

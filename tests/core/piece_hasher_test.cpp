@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -111,8 +108,9 @@ TEST(PieceHasher, ThreeAndSixBytesInPiecesOfFourGiveThreeDigests) {
                         }));
   // 100 / (9 / 4) per piece, summed in single precision; the partial last piece counts whole.
   const std::string b = content.PathOf("b");
-  EXPECT_EQ(run.calls, (std::vector<ProgressCall>{
-                           {"", 0}, {b, 44.4444427f}, {b, 88.8888855f}, {b, 133.333328f}, {"", 100}}));
+  EXPECT_EQ(run.calls,
+            (std::vector<ProgressCall>{
+                {"", 0}, {b, 44.4444427f}, {b, 88.8888855f}, {b, 133.333328f}, {"", 100}}));
 }
 
 TEST(PieceHasher, TwoAndAHalfPiecesReportTheFileEachPieceEndsIn) {
@@ -159,7 +157,11 @@ TEST(PieceHasher, DigestsFollowTheStreamAcrossFileBoundaries) {
        .pieceLength = 4096,
        .digests = 2},
       {.name = "zero-byte files in the middle, one on a piece boundary",
-       .files = {{"a", Bytes(4096, 'a')}, {"0", ""}, {"b", Bytes(10, 'b')}, {"1", ""}, {"c", Bytes(9, 'c')}},
+       .files = {{"a", Bytes(4096, 'a')},
+                 {"0", ""},
+                 {"b", Bytes(10, 'b')},
+                 {"1", ""},
+                 {"c", Bytes(9, 'c')}},
        .pieceLength = 4096,
        .digests = 2},
       {.name = "zero-byte file last",
@@ -274,10 +276,31 @@ TEST(PieceHasher, FileChangedSinceTheScanFailsTheRun) {
       c.change(content);
       const HashRun run = HashOnThreads(content, 4096, threads);
       EXPECT_FALSE(run.ok);
-      EXPECT_EQ(run.hashes, std::vector<std::string>(unchanged.begin(),
-                                                     unchanged.begin() + c.digestsBefore));
+      EXPECT_EQ(run.hashes,
+                std::vector<std::string>(unchanged.begin(), unchanged.begin() + c.digestsBefore));
       EXPECT_EQ(run.calls.size(), c.digestsBefore + 1);  // no final call
     }
+  }
+}
+
+TEST(PieceHasher, ThreadsOnlyWhereTheyPay) {
+  constexpr std::int64_t kMiB = 1 << 20;
+  struct Case {
+    std::int64_t totalSize;
+    std::int32_t pieceLength;
+    int processors;
+    int threads;
+  };
+  for (const Case& c :
+       {Case{.totalSize = kMiB, .pieceLength = 16384, .processors = 15, .threads = 0},
+        Case{.totalSize = 4096 * kMiB, .pieceLength = 1 << 20, .processors = 15, .threads = 15},
+        Case{.totalSize = 4096 * kMiB, .pieceLength = 1 << 20, .processors = 2, .threads = 2},
+        Case{.totalSize = 4096 * kMiB, .pieceLength = 1 << 20, .processors = 1, .threads = 0},
+        Case{.totalSize = 100 * kMiB, .pieceLength = 64 << 20, .processors = 15, .threads = 2},
+        Case{.totalSize = 60 * kMiB, .pieceLength = 64 << 20, .processors = 15, .threads = 0},
+        Case{.totalSize = 5 * kMiB, .pieceLength = 16384, .processors = 15, .threads = 5}}) {
+    EXPECT_EQ(ChooseHashingThreads(c.totalSize, c.pieceLength, c.processors), c.threads)
+        << c.totalSize << " bytes in pieces of " << c.pieceLength << " on " << c.processors;
   }
 }
 
@@ -347,9 +370,9 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
     bool vanish;          // a file in the middle of the stream is gone
     std::size_t abortAt;  // the progress call that sets the abort flag; 0 for none
   };
-  for (const Case& c : {Case{"abort from the progress callback", false, 40},
-                        Case{"abort on the first piece", false, 2},
-                        Case{"file vanished", true, 0}}) {
+  for (const Case& c :
+       {Case{"abort from the progress callback", false, 40},
+        Case{"abort on the first piece", false, 2}, Case{"file vanished", true, 0}}) {
     SCOPED_TRACE(c.name);
     if (c.vanish) {
       ASSERT_TRUE(std::filesystem::remove(content.PathOf("d3/s2/f128")));
@@ -372,7 +395,8 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
       EXPECT_EQ(RunningThreads(), threadsBefore);
       // What was reported before the stop is a true prefix of the run.
       ASSERT_LT(hashes.size(), expected.size());
-      EXPECT_EQ(hashes, std::vector<std::string>(expected.begin(), expected.begin() + hashes.size()));
+      EXPECT_EQ(hashes,
+                std::vector<std::string>(expected.begin(), expected.begin() + hashes.size()));
       EXPECT_EQ(calls.size(), hashes.size() + 1);
       if (c.abortAt > 0) {
         EXPECT_EQ(calls.size(), c.abortAt);  // nothing is reported after the abort is seen
