@@ -364,6 +364,9 @@ TEST(PieceHasher, ProgressComesFromTheCallingThread) {
 TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
   const Content content(ManyFiles());
   const std::vector<std::string> expected = DigestsOf(content.stream, 4096);
+  // A complete threaded run first: threads a runtime starts once, on the first thread created
+  // (ThreadSanitizer's own), are then counted before.
+  ASSERT_TRUE(HashOnThreads(content, 4096, 2).ok);
   const int threadsBefore = RunningThreads();
   struct Case {
     const char* name;
