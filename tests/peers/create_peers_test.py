@@ -170,6 +170,32 @@ class Folder(PeerCase):
         }, "Раздача")
 
 
+class Tool(PeerCase):
+    def test_reports_the_error_code_and_message(self):
+        out = os.path.join(self.root, "x.torrent")
+        result = torrent_make("--folder", "/", out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 4: Ошибка в пути к папке с файлами.", result.stderr)
+        self.assertFalse(os.path.exists(out))
+        missing = os.path.join(self.root, "missing")
+        result = torrent_make(missing, out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 2: Не найден добавляемый файл.\n" + missing, result.stderr)
+        self.assertEqual(torrent_make("--piece-length", "x", missing, out).returncode, 2)
+        self.assertEqual(torrent_make(missing).returncode, 2)
+
+    def test_prints_each_progress_call(self):
+        content = os.path.join(self.root, "f.bin")
+        write(content, patterned(65536 * 2 + 100, 6))
+        result = torrent_make("--progress", content, os.path.join(self.root, "f.torrent"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = [line.split("\t") for line in result.stderr.splitlines()]
+        step = 100 / ((65536 * 2 + 100) / 65536)
+        self.assertEqual([text for text, _ in lines], ["", "", content, content, content, ""])
+        self.assertEqual(float(lines[-1][1]), 100)
+        self.assertAlmostEqual(float(lines[-2][1]), 3 * step, places=3)
+
+
 def main():
     global BUILD_DIR
     parser = argparse.ArgumentParser()

@@ -93,6 +93,17 @@ std::u16string ListingKey(const std::string& name) {
   return key;
 }
 
+// A name with its sort key, taken once so that sorting a large folder converts each name once.
+struct KeyedName {
+  explicit KeyedName(std::string text) : key(ListingKey(text)), name(std::move(text)) {}
+  bool operator<(const KeyedName& other) const {
+    return key != other.key ? key < other.key : name < other.name;
+  }
+
+  std::u16string key;
+  std::string name;
+};
+
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -100,9 +111,7 @@ struct DirCloser {
 }  // namespace
 
 bool ListsBefore(const std::string& a, const std::string& b) {
-  const std::u16string keyA = ListingKey(a);
-  const std::u16string keyB = ListingKey(b);
-  return keyA != keyB ? keyA < keyB : a < b;
+  return KeyedName(a) < KeyedName(b);
 }
 
 struct FolderListing::Handle {
@@ -144,24 +153,16 @@ bool FolderListing::TakeEntries() {
   }
   identity_ = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 
-  struct Named {
-    std::u16string key;
-    std::string name;
-  };
-  std::vector<Named> found;
+  std::vector<KeyedName> found;
   while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
-      continue;
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      found.emplace_back(entry->d_name);
     }
-    std::string name = entry->d_name;
-    found.push_back({ListingKey(name), std::move(name)});
   }
-  std::sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
-    return a.key != b.key ? a.key < b.key : a.name < b.name;
-  });
+  std::sort(found.begin(), found.end());
   names_.clear();
   names_.reserve(found.size());
-  for (Named& item : found) {
+  for (KeyedName& item : found) {
     names_.push_back(std::move(item.name));
   }
   next_ = 0;

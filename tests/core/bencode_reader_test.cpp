@@ -1,0 +1,385 @@
+#include "core/bencode_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/sha1.h"
+
+namespace seedcraft {
+namespace {
+
+using namespace std::string_literals;
+
+struct Walk {
+  TorrentInfo record;
+  bool failed = false;
+  std::int64_t position = 0;
+};
+
+// Runs the reader as the loader does, over a buffer of exactly the data and 10 zero bytes, so that
+// the address sanitizer sees any read past it.
+Walk Decode(std::string_view bytes) {
+  auto data = std::make_unique<std::uint8_t[]>(bytes.size() + 10);
+  std::memcpy(data.get(), bytes.data(), bytes.size());
+  Walk walk;
+  DecodeValue(0, 0, static_cast<std::int64_t>(bytes.size()) - 1, "", data.get(), walk.record,
+              walk.position, walk.failed);
+  return walk;
+}
+
+TEST(BencodeReader, TypeLettersAndKeysInCapitalsReadLikeLowercase) {
+  const Walk walk = Decode("D8:ANNOUNCE3:url13:CREATION DATEI5E4:INFOD6:LENGTHI5E4:NAME1:aEE");
+  EXPECT_FALSE(walk.failed);
+  EXPECT_EQ(walk.record.announce, "url");
+  EXPECT_EQ(walk.record.creationDate, 5);
+  ASSERT_EQ(walk.record.info.files.size(), 1u);
+  EXPECT_EQ(walk.record.info.files[0].length, 5);
+  EXPECT_EQ(walk.record.info.files[0].path, std::vector<std::string>{"a"});
+  // sha1sum over "D6:LENGTHI5E4:NAME1:aE"
+  EXPECT_EQ(walk.record.infoHash, "0b62e1da9c11cd95698beb3d8ed916881b338080");
+}
+
+TEST(BencodeReader, SingleFileInfoDictionary) {
+  const Walk walk = Decode("d4:infod6:lengthi5e4:name1:ae7:comment2:hie");
+  EXPECT_FALSE(walk.failed);
+  EXPECT_EQ(walk.record.multiFile, 0);
+  EXPECT_TRUE(walk.record.info.name.empty());
+  ASSERT_EQ(walk.record.info.files.size(), 1u);
+  EXPECT_EQ(walk.record.info.files[0].length, 5);
+  EXPECT_EQ(walk.record.info.files[0].path, std::vector<std::string>{"a"});
+  EXPECT_EQ(walk.record.comment, "hi");
+  // sha1sum over "d6:lengthi5e4:name1:ae"
+  EXPECT_EQ(walk.record.infoHash, "525ba536945d8397fa2c220c63629c0325ffde36");
+}
+
+TEST(BencodeReader, MultiFileInfoDictionary) {
+  const Walk walk = Decode("d4:infod5:filesld6:lengthi3e4:pathl1:x1:yeee4:name3:topee");
+  EXPECT_FALSE(walk.failed);
+  EXPECT_EQ(walk.record.multiFile, 1);
+  EXPECT_EQ(walk.record.info.name, "top");
+  ASSERT_EQ(walk.record.info.files.size(), 1u);
+  EXPECT_EQ(walk.record.info.files[0].length, 3);
+  EXPECT_EQ(walk.record.info.files[0].path, (std::vector<std::string>{"x", "y"}));
+  // sha1sum over "d5:filesld6:lengthi3e4:pathl1:x1:yeee4:name3:tope"
+  EXPECT_EQ(walk.record.infoHash, "62be2cb850f900968d6b0cf460d2b8f39d9d38fe");
+}
+
+TEST(BencodeReader, ListsRunTiersTogetherUnderTheKeyThatOpenedThem) {
+  const Walk walk = Decode(
+      "d13:announce-listll1:A1:Bel1:Cee13:creation dateli42ee3:fooli7ee"
+      "4:infod6:lengthi1e4:name1:aee");
+  EXPECT_FALSE(walk.failed);
+  EXPECT_EQ(walk.record.announceList, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(walk.record.creationDate, 42);
+  EXPECT_EQ(walk.record.info.files[0].length, 1);
+}
+
+TEST(BencodeReader, NumbersKeepTheirLow32BitsAndPrivateOnlyForOne) {
+  struct Case {
+    std::string bytes;
+    std::int32_t creationDate;
+    std::int32_t pieceLength;
+    std::uint8_t isPrivate;
+  };
+  const Case cases[] = {
+      {.bytes = "d13:creation datei4294967296ee",
+       .creationDate = 0,
+       .pieceLength = 0,
+       .isPrivate = 0},
+      {.bytes = "d12:piece lengthi4294983680ee",
+       .creationDate = 0,
+       .pieceLength = 16384,
+       .isPrivate = 0},
+      {.bytes = "d13:creation datei-1ee", .creationDate = -1, .pieceLength = 0, .isPrivate = 0},
+      {.bytes = "d7:privatei2ee", .creationDate = 0, .pieceLength = 0, .isPrivate = 0},
+      {.bytes = "d7:privatei1ee", .creationDate = 0, .pieceLength = 0, .isPrivate = 1},
+      {.bytes = "d7:privatei1e7:privatei0ee", .creationDate = 0, .pieceLength = 0, .isPrivate = 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_FALSE(walk.failed);
+    EXPECT_EQ(walk.record.creationDate, c.creationDate);
+    EXPECT_EQ(walk.record.info.pieceLength, c.pieceLength);
+    EXPECT_EQ(walk.record.isPrivate, c.isPrivate);
+  }
+}
+
+TEST(BencodeReader, IntegerTokens) {
+  struct Case {
+    std::string token;
+    bool fails;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {.token = "i5e", .fails = false, .value = 5},
+      {.token = "I5E", .fails = false, .value = 5},
+      {.token = "i-e", .fails = false, .value = 0},
+      {.token = "i-0e", .fails = false, .value = 0},
+      {.token = "i007e", .fails = false, .value = 7},
+      {.token = "i1-2e", .fails = false, .value = 1},
+      {.token = "i--5e", .fails = false, .value = 0},
+      {.token = "i-12e", .fails = false, .value = -12},
+      {.token = "i12345678901234567e",
+       .fails = false,  // 17 characters: good, low 32 bits kept
+       .value = static_cast<std::int32_t>(12345678901234567 & 0xffffffff)},
+      {.token = "i123456789012345678e", .fails = true, .value = 0},  // 18 characters
+      {.token = "i+5e", .fails = true, .value = 0},
+      {.token = "ie", .fails = true, .value = 0},
+      {.token = "i5xe", .fails = true, .value = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    const Walk walk = Decode("d13:creation date" + c.token + "e");
+    EXPECT_EQ(walk.failed, c.fails);
+    EXPECT_EQ(walk.record.creationDate, c.value);
+  }
+}
+
+TEST(BencodeReader, StringTokens) {
+  struct Case {
+    std::string bytes;
+    bool fails;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {.bytes = "d7:comment0004:abcde", .fails = false, .comment = "abcd"},
+      {.bytes = "d7:comment3:abce", .fails = false, .comment = "abc"},  // one byte after: good
+      {.bytes = "d7:comment3:abc", .fails = true, .comment = ""},       // ends the data
+      {.bytes = "d7:comment000000000000000003:abce", .fails = true, .comment = ""},     // 18 digits
+      {.bytes = "d7:comment00000000000000003:abce", .fails = false, .comment = "abc"},  // 17
+      {.bytes = "d7:comment9:abce", .fails = true, .comment = ""},
+      {.bytes = "d7:comment3abce", .fails = true, .comment = ""},
+      {.bytes = "d7:comment3:a\0be"s, .fails = false, .comment = "a"},  // cut at the zero
+      {.bytes = "d7:comment0:e", .fails = false, .comment = ""},
+      {.bytes = "d7:comment4:\xd0\x9f\xd1\x80"
+                "e",
+       .fails = false,
+       .comment = "\xd0\x9f\xd1\x80"},
+      {.bytes = "d7:comment2:\xd0"
+                "ae",
+       .fails = false,
+       .comment = "\xef\xbf\xbd"
+                  "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_EQ(walk.failed, c.fails);
+    EXPECT_EQ(walk.record.comment, c.comment);
+  }
+}
+
+TEST(BencodeReader, CommentAfterUnicodeEncodingIsDecodedAsUtf16) {
+  const std::string key = "d8:encoding7:unicode";
+  // The key "comment" in UTF-16 decodes to "comment" and matches; the ASCII one decodes to CJK.
+  const Walk utf16 = Decode(key +
+                            "14:c\0o\0m\0m\0e\0n\0t\0"
+                            "4:h\0i\0e"s);
+  EXPECT_FALSE(utf16.failed);
+  EXPECT_EQ(utf16.record.encoding, TextEncoding::Utf16);
+  EXPECT_EQ(utf16.record.comment, "hi");
+
+  const Walk ascii = Decode(key + "8:announce3:urle");
+  EXPECT_FALSE(ascii.failed);
+  EXPECT_TRUE(ascii.record.announce.empty());
+}
+
+TEST(BencodeReader, EncodingValues) {
+  struct Case {
+    std::string value;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {.value = "5:ASCII", .encoding = TextEncoding::Ansi},
+      {.value = "4:ansi", .encoding = TextEncoding::Ansi},
+      {.value = "5:UTF-8", .encoding = TextEncoding::Utf8},
+      {.value = "5:utf 8", .encoding = TextEncoding::Utf8},
+      {.value = "7:Unicode", .encoding = TextEncoding::Utf16},
+      {.value = "4:utf8", .encoding = TextEncoding::Utf8},  // unknown: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(Decode("d8:encoding" + c.value + "e").record.encoding, c.encoding);
+  }
+  EXPECT_EQ(Decode("d8:encoding4:ansi8:encoding6:koi8-re").record.encoding, TextEncoding::Ansi);
+}
+
+TEST(BencodeReader, PiecesTokens) {
+  const std::string block1(20, '\x01');
+  const std::string block2(20, '\xab');
+  struct Case {
+    std::string bytes;
+    bool fails;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {.bytes = "d6:pieces40:" + block1 + block2 + "ee", .fails = false, .count = 2},
+      {.bytes = "d6:pieces20:" + block1 + "e", .fails = true, .count = 0},  // one byte after
+      {.bytes = "d6:pieces0:ee", .fails = true, .count = 0},
+      {.bytes = "d6:pieces19:" + block1.substr(1) + "ee", .fails = true, .count = 0},
+      {.bytes = "d6:pieces21:" + block1 + "xee", .fails = true, .count = 0},
+      // Replaced, not added to, by a later "pieces".
+      {.bytes = "d6:pieces40:" + block1 + block2 + "6:PIECES20:" + block2 + "ee",
+       .fails = false,
+       .count = 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_EQ(walk.failed, c.fails);
+    EXPECT_EQ(walk.record.info.pieces.size(), c.count);
+  }
+  const Walk walk = Decode("d6:pieces40:" + block1 + block2 + "ee");
+  std::string hex1;
+  std::string hex2;
+  for (int i = 0; i < 20; ++i) {
+    hex1 += "01";
+    hex2 += "ab";
+  }
+  EXPECT_EQ(walk.record.info.pieces[0].hex, hex1);
+  EXPECT_EQ(walk.record.info.pieces[1].hex, hex2);
+  EXPECT_EQ(walk.record.info.pieces[1].bytes[19], 0xab);
+}
+
+TEST(BencodeReader, ManyHashesKeepTheirOrder) {
+  // Enough hashes to be converted by several threads; each digest holds its own index.
+  constexpr std::uint32_t kCount = 200'001;
+  std::string digests(20 * kCount, '\0');
+  for (std::uint32_t k = 0; k < kCount; ++k) {
+    for (int b = 0; b < 20; ++b) digests[20 * k + b] = static_cast<char>((k >> (8 * (b % 4))) + b);
+  }
+  const Walk walk = Decode("d6:pieces" + std::to_string(digests.size()) + ":" + digests + "ee");
+  ASSERT_FALSE(walk.failed);
+  ASSERT_EQ(walk.record.info.pieces.size(), kCount);
+  for (std::uint32_t k = 0; k < kCount; ++k) {
+    const PieceHash& piece = walk.record.info.pieces[k];
+    ASSERT_EQ(std::memcmp(piece.bytes.data(), digests.data() + 20 * k, 20), 0) << k;
+    ASSERT_EQ(piece.hex, ToHex(piece.bytes)) << k;
+  }
+}
+
+TEST(BencodeReader, TheEndOfTheData) {
+  struct Case {
+    std::string bytes;
+    bool fails;
+  };
+  const Case cases[] = {
+      {.bytes = "d7:comment2:hie", .fails = false},
+      {.bytes = "d7:comment2:hiee", .fails = false},  // "e" at the top level ends the walk
+      {.bytes = "d7:comment2:hie\n", .fails = true},  // a byte that starts no token
+      {.bytes = "d7:comment2:hi", .fails = true},     // the string ends the data
+      {.bytes = "d7:comment2:hi1:x", .fails = true},
+      {.bytes = "d7:comment2:hil", .fails = true},  // "l" as the last byte reads the padding
+      {.bytes = "d", .fails = true},
+      {.bytes = "d7:commentl2:hi", .fails = true},
+      {.bytes = "d7:commentl2:hi1", .fails = true},  // the prefix runs into the padding
+      {.bytes = "d7:commentli5e", .fails = false},   // containers closed by the data's end
+      {.bytes = "de", .fails = false},
+      {.bytes = "x", .fails = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Decode(c.bytes).failed, c.fails);
+  }
+}
+
+TEST(BencodeReader, FilesMakesAMultiFileTorrentOnlyWhileTheKeyIsStillInfo) {
+  // Another key first: "files" is an ordinary key and the first path item fails the walk.
+  const Walk late = Decode("d4:infod4:name3:top5:filesld6:lengthi3e4:pathl1:xeeeee");
+  EXPECT_TRUE(late.failed);
+  EXPECT_EQ(late.record.multiFile, 0);
+  // A single-file torrent with a "path" fails without an error code.
+  const Walk path = Decode("d4:infod6:lengthi5e4:pathl1:aeee");
+  EXPECT_TRUE(path.failed);
+  EXPECT_EQ(path.record.error, 0);
+  // The string "files" as the value of "info" sets the flag too, by the same test.
+  EXPECT_EQ(Decode("d4:info5:filese").record.multiFile, 1);
+}
+
+TEST(BencodeReader, EntryAddedIsClearedWhenANestedContainerCloses) {
+  const Walk walk = Decode("d4:infod6:lengthi5e1:xle4:name1:aee");
+  EXPECT_FALSE(walk.failed);
+  ASSERT_EQ(walk.record.info.files.size(), 2u);
+  EXPECT_EQ(walk.record.info.files[0].length, 5);
+  EXPECT_TRUE(walk.record.info.files[0].path.empty());
+  EXPECT_EQ(walk.record.info.files[1].path, std::vector<std::string>{"a"});
+}
+
+TEST(BencodeReader, ValuesOfTheOtherTypeAreIgnored) {
+  const Walk walk = Decode(
+      "d7:commenti5e8:announce3:url13:announce-listli1ee6:length1:x12:piece length1:y"
+      "7:private1:1e");
+  EXPECT_FALSE(walk.failed);
+  EXPECT_TRUE(walk.record.comment.empty());
+  EXPECT_EQ(walk.record.announce, "url");
+  EXPECT_TRUE(walk.record.announceList.empty());
+  EXPECT_TRUE(walk.record.info.files.empty());
+  EXPECT_EQ(walk.record.info.pieceLength, 0);
+  EXPECT_EQ(walk.record.isPrivate, 0);
+}
+
+TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
+  EXPECT_TRUE(Decode("d4:infoli5eee").record.infoHash.empty());
+  EXPECT_TRUE(Decode("d4:info3:abce").record.infoHash.empty());
+  // An "info" key at any level counts; the last one to close wins.
+  const Walk nested = Decode("d4:infod6:lengthi5e4:name1:ae1:xd4:infodeee");
+  EXPECT_FALSE(nested.failed);
+  // sha1sum over "de"
+  EXPECT_EQ(nested.record.infoHash, "600ccd1b71569232d01d110bc63e906beab04d8c");
+  // The key stays "info" after its dictionary closes, so a second dictionary right after it
+  // extends the hashed bytes from the same start.
+  // sha1sum over "dede"
+  EXPECT_EQ(Decode("d4:infodedee").record.infoHash, "8e65e20d4b7140a2e6ed067933d596228e46d380");
+}
+
+TEST(BencodeReader, NestingBeyondNineteenLevelsIsReadIntoTheNineteenth) {
+  // 25 lists in the top-level dictionary (levels 2 to 26), the comment inside them all.
+  const std::string deep =
+      "d7:comment" + std::string(25, 'l') + "2:hi" + std::string(25, 'e') + "8:announce3:urle";
+  const Walk walk = Decode(deep);
+  EXPECT_FALSE(walk.failed);
+  // Lists 1 to 18 are levels 2 to 19; the other seven "l" are consumed as single bytes, so the
+  // comment is read into level 19 and the first 19 "e" close every level down to the top one.
+  // The 20th "e" ends the walk at the top level: the announce after it is never read.
+  EXPECT_EQ(walk.record.comment, "hi");
+  EXPECT_TRUE(walk.record.announce.empty());
+  EXPECT_EQ(walk.position, static_cast<std::int64_t>(10 + 25 + 4 + 20));
+
+  const std::string nineteen =
+      "d7:comment" + std::string(18, 'l') + "2:hi" + std::string(18, 'e') + "8:announce3:urle";
+  const Walk entered = Decode(nineteen);
+  EXPECT_FALSE(entered.failed);
+  EXPECT_EQ(entered.record.comment, "hi");
+  EXPECT_EQ(entered.record.announce, "url");
+}
+
+TEST(BencodeReader, NeverReadsOutsideTheBufferWhateverTheInput) {
+  const std::string torrent =
+      "d8:announce3:url13:announce-listll1:Aee7:comment2:hi10:created by2:me13:creation date"
+      "i5e8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeee4:name3:top12:piece length"
+      "i16384e6:pieces20:" +
+      std::string(20, 'p') + "7:privatei1eee";
+  // Every cut of a valid file, then random changes of it; the address sanitizer does the checking.
+  for (std::size_t size = 1; size <= torrent.size(); ++size) {
+    Decode(std::string_view(torrent).substr(0, size));
+  }
+  std::mt19937 random(2024);
+  const std::string alphabet = "deilDEIL0123456789:-xa";
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = torrent.substr(0, 1 + random() % torrent.size());
+    for (int change = 0; change < 3; ++change) {
+      bytes[random() % bytes.size()] = alphabet[random() % alphabet.size()];
+    }
+    Decode(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace seedcraft
