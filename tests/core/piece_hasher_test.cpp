@@ -440,6 +440,46 @@ TEST(PieceHasher, ReadErrorFailsTheRun) {
   }
 }
 
+// Sets the abort flag during one read, as the window may at any moment, and counts the reads
+// that begin after it.
+class AbortDuringRead : public platform::FileIo {
+ public:
+  AbortDuringRead(AbortFlag& abortFlag, int abortAt) : abortFlag_(abortFlag), abortAt_(abortAt) {}
+  std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      std::int64_t offset) override {
+    if (abortFlag_.load() == 1) {
+      lateReads_.fetch_add(1);
+    }
+    if (calls_.fetch_add(1) + 1 == abortAt_) {
+      abortFlag_.store(1);
+    }
+    return FileIo::ReadAt(handle, buffer, size, offset);
+  }
+  int lateReads() const { return lateReads_.load(); }
+
+ private:
+  AbortFlag& abortFlag_;
+  const int abortAt_;
+  std::atomic<int> calls_{0};
+  std::atomic<int> lateReads_{0};
+};
+
+TEST(PieceHasher, AbortIsSeenBeforeTheNextReadOfEveryThread) {
+  const Content content(ManyFiles());
+  for (const int threads : {0, 1, 4, 12}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    AbortFlag abortFlag{0};
+    AbortDuringRead io(abortFlag, 30);
+    const platform::ScopedFileIo installed(io);
+    std::vector<std::string> hashes;
+    EXPECT_FALSE(HashPiecesOnThreads(threads, 16384, content.Root(), content.entries, hashes,
+                                     nullptr, abortFlag));
+    // Each thread finishes the read it is in, or makes the one it had just checked the flag for;
+    // a read that reaches a file's end takes a second call to see the end.
+    EXPECT_LE(io.lateReads(), 2 * std::max(threads, 1));
+  }
+}
+
 TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
   // A sparse file just over 4 GiB followed by a small one: the last piece starts 4 GiB into the
   // stream and takes its bytes from both files.
