@@ -50,7 +50,7 @@ class FileIo {
   virtual bool Rename(const std::string& from, const std::string& to);
   // Bytes read, 0 at the end of the file, -1 on error.
   virtual std::int64_t Read(NativeHandle handle, void* buffer, std::size_t size);
-  // Reads at `offset` without moving the file position, so threads can share a handle.
+  // Reads at `offset` without moving the file position, for parts of a file taken out of order.
   // Bytes read, 0 at the end of the file, -1 on error.
   virtual std::int64_t ReadAt(NativeHandle handle, void* buffer, std::size_t size,
                               std::int64_t offset);
