@@ -145,7 +145,8 @@ class ReplacementFile {
 
   // Creates the temporary file beside `target` (beside the file it leads to, when it is a
   // symbolic link), with the target's owner and permission bits, or those of a newly created
-  // file when there is no target yet. False when no file can be created there.
+  // file when there is no target yet. False when no file can be created there, and for a
+  // target that is no regular file (a device or a FIFO is to be written where it is).
   bool Create(const std::string& target);
   OutputFile& file() { return file_; }
   // Syncs and closes the temporary file and moves it over the target.
