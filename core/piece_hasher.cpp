@@ -17,6 +17,9 @@ namespace {
 // Content a thread would hash in about a millisecond: below it a thread costs more to start than
 // it saves.
 constexpr std::int64_t kBytesPerThread = 1 << 20;
+// Memory bandwidth runs out long before this many threads; it also caps the read buffers, one
+// per thread, at about 17 MiB however many processors there are.
+constexpr std::int64_t kMaxThreads = 64;
 
 bool IsAborted(const AbortFlag& abortFlag) {
   return abortFlag.load(std::memory_order_relaxed) == 1;
@@ -90,8 +93,8 @@ int ChooseHashingThreads(std::int64_t totalSize, std::int32_t pieceLength, int p
     return 0;
   }
   const std::int64_t pieceCount = (totalSize + pieceLength - 1) / pieceLength;
-  const std::int64_t threads =
-      std::min({static_cast<std::int64_t>(processors), pieceCount, totalSize / kBytesPerThread});
+  const std::int64_t threads = std::min({static_cast<std::int64_t>(processors), kMaxThreads,
+                                         pieceCount, totalSize / kBytesPerThread});
   return threads >= 2 ? static_cast<int>(threads) : 0;
 }
 

@@ -31,7 +31,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
                          const ProgressCallback& progress, const AbortFlag& abortFlag);
 
 // How many hashing threads pay for themselves: none for content that one thread hashes in a
-// millisecond or two, otherwise one per processor, but no more than there are pieces or MiB.
+// millisecond or two, otherwise one per processor (64 at most), one per piece, one per MiB,
+// whichever is fewest.
 int ChooseHashingThreads(std::int64_t totalSize, std::int32_t pieceLength, int processors);
 
 }  // namespace seedcraft

@@ -298,7 +298,8 @@ TEST(PieceHasher, ThreadsOnlyWhereTheyPay) {
         Case{.totalSize = 4096 * kMiB, .pieceLength = 1 << 20, .processors = 1, .threads = 0},
         Case{.totalSize = 100 * kMiB, .pieceLength = 64 << 20, .processors = 15, .threads = 2},
         Case{.totalSize = 60 * kMiB, .pieceLength = 64 << 20, .processors = 15, .threads = 0},
-        Case{.totalSize = 5 * kMiB, .pieceLength = 16384, .processors = 15, .threads = 5}}) {
+        Case{.totalSize = 5 * kMiB, .pieceLength = 16384, .processors = 15, .threads = 5},
+        Case{.totalSize = 4096 * kMiB, .pieceLength = 1 << 20, .processors = 256, .threads = 64}}) {
     EXPECT_EQ(ChooseHashingThreads(c.totalSize, c.pieceLength, c.processors), c.threads)
         << c.totalSize << " bytes in pieces of " << c.pieceLength << " on " << c.processors;
   }
