@@ -50,6 +50,10 @@ class FileIo {
   virtual bool Rename(const std::string& from, const std::string& to);
   // Bytes read, 0 at the end of the file, -1 on error.
   virtual std::int64_t Read(NativeHandle handle, void* buffer, std::size_t size);
+  // Reads at `offset` without moving the file position, for parts of a file taken out of order.
+  // Bytes read, 0 at the end of the file, -1 on error.
+  virtual std::int64_t ReadAt(NativeHandle handle, void* buffer, std::size_t size,
+                              std::int64_t offset);
   // Bytes written (possibly fewer than asked), -1 on error.
   virtual std::int64_t Write(NativeHandle handle, const void* data, std::size_t size);
   virtual bool Sync(NativeHandle handle);
@@ -88,6 +92,8 @@ class InputFile {
   // Reads up to `size` bytes; loops over short reads until `size` bytes, the end or an error.
   // Returns the bytes read (0 at the end) or -1 on error.
   std::int64_t Read(void* buffer, std::size_t size);
+  // Reads up to `size` bytes from `offset` on, looping like Read; the file position is unchanged.
+  std::int64_t ReadAt(void* buffer, std::size_t size, std::int64_t offset);
   // Hints that the file will be read once from start to end.
   void AdviseSequential();
   void Close();

@@ -24,6 +24,25 @@ FileIo& SystemFileIo() {
 
 std::atomic<FileIo*> currentIo{nullptr};
 
+// Repeats `readSome(into, want, done)` over short reads until `size` bytes, the end of the file
+// (a read of 0) or an error. Returns the bytes read or -1.
+template <typename ReadSome>
+std::int64_t ReadUntilFullOrEnd(void* buffer, std::size_t size, ReadSome readSome) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    const std::int64_t got = readSome(bytes + total, size - total, total);
+    if (got < 0) {
+      return -1;
+    }
+    if (got == 0) {
+      break;
+    }
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
 // The temporary file's name repeats the target's so that a stray one is recognisable; the part
 // kept leaves room for the random part within the 255-byte limit of a name.
 constexpr std::size_t kKeptNameBytes = 200;
@@ -147,6 +166,16 @@ std::int64_t FileIo::Read(NativeHandle handle, void* buffer, std::size_t size) {
   }
 }
 
+std::int64_t FileIo::ReadAt(NativeHandle handle, void* buffer, std::size_t size,
+                           std::int64_t offset) {
+  for (;;) {
+    const ssize_t got = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+}
+
 std::int64_t FileIo::Write(NativeHandle handle, const void* data, std::size_t size) {
   for (;;) {
     const ssize_t put = ::write(handle, data, size);
@@ -219,19 +248,21 @@ std::int64_t InputFile::Read(void* buffer, std::size_t size) {
     return -1;
   }
   FileIo& io = CurrentFileIo();
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  std::size_t total = 0;
-  while (total < size) {
-    const std::int64_t got = io.Read(handle_, bytes + total, size - total);
-    if (got < 0) {
-      return -1;
-    }
-    if (got == 0) {
-      break;
-    }
-    total += static_cast<std::size_t>(got);
+  return ReadUntilFullOrEnd(buffer, size, [&](unsigned char* into, std::size_t want, std::size_t) {
+    return io.Read(handle_, into, want);
+  });
+}
+
+std::int64_t InputFile::ReadAt(void* buffer, std::size_t size, std::int64_t offset) {
+  if (!open_ || offset < 0) {
+    return -1;
   }
-  return static_cast<std::int64_t>(total);
+  FileIo& io = CurrentFileIo();
+  return ReadUntilFullOrEnd(buffer, size,
+                            [&](unsigned char* into, std::size_t want, std::size_t done) {
+                              return io.ReadAt(handle_, into, want,
+                                               offset + static_cast<std::int64_t>(done));
+                            });
 }
 
 void InputFile::AdviseSequential() {
