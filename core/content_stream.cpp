@@ -1,7 +1,5 @@
 #include "core/content_stream.h"
 
-#include <ranges>
-
 namespace seedcraft {
 
 ContentStream::ContentStream(const std::vector<ScanEntry>& entries, std::int32_t pieceLength)
@@ -17,10 +15,17 @@ ContentStream::ContentStream(const std::vector<ScanEntry>& entries, std::int32_t
 // `predicate` must be false for a leading run of entries and true for all after it.
 template <typename Predicate>
 std::size_t ContentStream::FirstEntryWhere(Predicate predicate) const {
-  const auto indexes = std::views::iota(std::size_t{0}, entries_.size());
-  const auto first =
-      std::ranges::partition_point(indexes, [&](std::size_t i) { return !predicate(i); });
-  return static_cast<std::size_t>(first - indexes.begin());
+  std::size_t low = 0;
+  std::size_t high = entries_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (predicate(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
 }
 
 std::size_t ContentStream::FirstEntryOf(std::int64_t piece) const {

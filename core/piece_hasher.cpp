@@ -121,7 +121,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
     progress(std::string(), 0.0f);
   }
   const bool sizesValid =
-      std::ranges::all_of(entries, [](const ScanEntry& entry) { return entry.size >= 0; });
+      std::all_of(entries.begin(), entries.end(),
+                  [](const ScanEntry& entry) { return entry.size >= 0; });
   if (pieceLength <= 0 || !sizesValid) {
     return false;
   }
