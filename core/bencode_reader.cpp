@@ -46,9 +46,8 @@ std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_
 
 constexpr std::int64_t kDigestSize = 20;
 
-// A torrent of a large content has up to a million hashes in 60 MB of fresh memory; the first
-// writes to it, which take the page faults, and the conversion to text are spread over several
-// threads.
+// A torrent of a large content has up to a million hashes, 60 MB to fill; copying the digests and
+// writing their texts is spread over several threads, which the memory bus keeps up with.
 void FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
   ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
     const std::uint8_t* digest = digests + first * kDigestSize;

@@ -18,7 +18,7 @@ namespace seedcraft {
 // level.
 inline constexpr int kMaxDepth = 19;
 
-// Hashes handled by one thread when a "pieces" string is converted or released in parallel.
+// Hashes handled by one thread when a "pieces" string is converted in parallel.
 inline constexpr std::size_t kPiecesPerThread = 32768;
 
 // Walks one container level (the top level when `containerType` is 0, else 'd' or 'l'),
