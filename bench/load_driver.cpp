@@ -8,20 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/timing.h"
 #include "core/torrent_loader.h"
 
-namespace {
-
-double Seconds(std::chrono::steady_clock::duration duration) {
-  return std::chrono::duration<double>(duration).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-}  // namespace
+using seedcraft::bench::Median;
+using seedcraft::bench::Seconds;
 
 int main(int argc, char** argv) {
   if (argc < 3) {

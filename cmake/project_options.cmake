@@ -21,3 +21,9 @@ if(SEEDCRAFT_TSAN)
   target_compile_options(seedcraft_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(seedcraft_options INTERFACE -fsanitize=thread)
 endif()
+
+# Coverage feedback for libFuzzer in every library the targets link; the targets add the
+# fuzzer's main themselves.
+if(SEEDCRAFT_FUZZ)
+  target_compile_options(seedcraft_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -13,14 +13,18 @@ void WriteBencodeInteger(BufferedOutput& out, std::int64_t value) {
   out.Write(text, static_cast<std::size_t>(end + 1 - text));
 }
 
+void WriteBencodeStringLength(BufferedOutput& out, std::size_t length) {
+  char prefix[24];
+  auto end = std::to_chars(prefix, prefix + sizeof prefix - 1, length).ptr;
+  *end++ = ':';
+  out.Write(prefix, static_cast<std::size_t>(end - prefix));
+}
+
 void WriteBencodeString(BufferedOutput& out, std::string_view utf8) {
   if (utf8.empty()) {
     return;
   }
-  char prefix[24];
-  auto end = std::to_chars(prefix, prefix + sizeof prefix - 1, utf8.size()).ptr;
-  *end++ = ':';
-  out.Write(prefix, static_cast<std::size_t>(end - prefix));
+  WriteBencodeStringLength(out, utf8.size());
   out.Write(utf8);
 }
 

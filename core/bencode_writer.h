@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,5 +13,9 @@ void WriteBencodeInteger(BufferedOutput& out, std::int64_t value);
 
 // The UTF-8 byte length in decimal, ":", the bytes. An empty text writes nothing at all.
 void WriteBencodeString(BufferedOutput& out, std::string_view utf8);
+
+// The decimal length and ":" of a string whose `length` bytes the caller writes next, for a
+// value assembled from parts (the digests of "pieces").
+void WriteBencodeStringLength(BufferedOutput& out, std::size_t length);
 
 }  // namespace seedcraft

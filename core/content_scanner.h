@@ -17,8 +17,14 @@ struct ScanEntry {
 // 1 asks the running job to stop; any other value means go on.
 using AbortFlag = std::atomic<std::uint8_t>;
 
-// Lists every file below `folder` (depth first, each new entry in front of those found before).
-void ScanContent(const std::string& folder, const std::string& relativePrefix, std::int32_t depth,
+// Subfolders this many levels below the content folder are not listed.
+inline constexpr std::int32_t kScanDepthLimit = 100;
+
+// Lists every file below `folder` (depth first, each new entry in front of those found before),
+// following links to folders but never into a folder that is already on the way down. Stops at
+// the next entry once the abort flag is 1, keeping what was found. A folder that cannot be
+// listed contributes nothing. False only when memory ran out; `entries` is then unchanged.
+bool ScanContent(const std::string& folder, const std::string& relativePrefix, std::int32_t depth,
                  std::vector<ScanEntry>& entries, const AbortFlag& abortFlag);
 
 }  // namespace seedcraft

@@ -1,6 +1,332 @@
 #include "creator/creation_job.h"
 
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "core/bencode_writer.h"
+#include "core/buffered_output.h"
+#include "core/piece_size.h"
+#include "core/platform/files.h"
+#include "core/sha1.h"
+#include "core/torrent_info.h"
+#include "creator/output_guard.h"
+
 namespace seedcraft {
+namespace {
+
+constexpr char kSeparator = platform::kPathSeparator;
+constexpr std::int32_t kSmallestPieceLength = 16384;
+constexpr std::size_t kDigestSize = 20;
+constexpr std::size_t kHexDigestSize = 2 * kDigestSize;
+constexpr std::size_t kDigestBufferSize = 32;
+constexpr char kCollectingText[] = "Сбор информации о файлах.";
+
+std::int64_t SystemClockSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The name of the content folder: the text after the last separator that is not the path's last
+// character, without a separator that ends the path. A root, a bare name or a path ending in two
+// separators has none; "." and ".." name no folder of their own and would make an unsafe "name".
+bool TakeFolderName(const std::string& path, std::string& name) {
+  if (path.size() < 2) {
+    return false;
+  }
+  const std::size_t cut = path.rfind(kSeparator, path.size() - 2);
+  if (cut == std::string::npos) {
+    return false;
+  }
+  name = path.substr(cut + 1);
+  if (name.back() == kSeparator) {
+    name.pop_back();
+  }
+  return !name.empty() && name != "." && name != "..";
+}
+
+// How far a run got: on to the next step, stopped by a failure (the file is deleted), or stopped
+// by an abort (the file is left for the window).
+enum class Flow { Continue, Failed, Aborted };
+
+class CreationRun {
+ public:
+  CreationRun(CreationJob& job, const CreationClock& clock)
+      : job_(job), clock_(clock), out_(file_) {}
+
+  bool Run() {
+    if (job_.progress) {
+      job_.progress(std::string(), 0.0f);
+    }
+    job_.error = 0;
+    job_.errorFile.clear();
+    job_.done = 0;
+    job_.abortFlag.store(0);
+    Flow flow;
+    try {
+      flow = Create();
+    } catch (const std::bad_alloc&) {
+      flow = Fail(CreateError::ListAddFailed);
+    }
+    const bool done = Finish(flow);
+    job_.done = done ? 1 : 0;
+    return done;
+  }
+
+ private:
+  Flow Create() {
+    if (const Flow flow = CheckContent(); flow != Flow::Continue) {
+      return flow;
+    }
+    if (!file_.CreateOrTruncate(job_.torrentPath)) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
+    WriteHeader();
+    if (AbortAsked()) {
+      return Flow::Aborted;
+    }
+    std::vector<ScanEntry> entries;
+    std::string rootPrefix;
+    const Flow collected =
+        job_.isFolder == 1 ? CollectFolder(entries, rootPrefix) : CollectFile(entries, rootPrefix);
+    if (collected != Flow::Continue) {
+      return collected;
+    }
+    const std::int32_t pieceLength = job_.pieceLength < kSmallestPieceLength
+                                         ? ChoosePieceSize(SumFileSizes(entries))
+                                         : job_.pieceLength;
+    if (AbortAsked()) {
+      return Flow::Aborted;
+    }
+    Text("piece length");
+    WriteBencodeInteger(out_, pieceLength);
+    Text("pieces");
+    // A full disk is not worth hashing the whole content for.
+    if (!out_.ok()) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
+    if (!rootPrefix.empty() && rootPrefix.back() != kSeparator) {
+      rootPrefix += kSeparator;
+    }
+    return WritePieces(pieceLength, rootPrefix, entries);
+  }
+
+  // Every check that leaves the output untouched when it fails.
+  Flow CheckContent() {
+    const std::int64_t size = platform::QueryFileSize(job_.contentPath);
+    if (job_.isFolder == 1) {
+      if (size != platform::kPathIsFolder) {
+        return Fail(CreateError::FolderNotFound, job_.contentPath);
+      }
+    } else if (size <= 0) {
+      return Fail(CreateError::FileNotFound, job_.contentPath);
+    }
+    digestBuffer_.reset(new (std::nothrow) std::uint8_t[kDigestBufferSize]);
+    if (!digestBuffer_) {
+      return Fail(CreateError::NoMemoryForHash);
+    }
+    // Without a folder name the run fails before the content is read, with its own message.
+    hasFolderName_ = job_.isFolder == 1 && TakeFolderName(job_.contentPath, folderName_);
+    // Cutting the output would otherwise destroy the content before it is hashed.
+    if ((job_.isFolder != 1 || hasFolderName_) &&
+        OutputHitsContent(job_.torrentPath, job_.contentPath, job_.isFolder == 1)) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
+    return Flow::Continue;
+  }
+
+  void WriteHeader() {
+    // An empty tracker text would leave "announce" without a value.
+    std::vector<std::string_view> trackers;
+    for (const std::string& tracker : job_.announceList) {
+      if (!tracker.empty()) {
+        trackers.push_back(tracker);
+      }
+    }
+    out_.Put('d');
+    if (!trackers.empty()) {
+      Text("announce");
+      Text(trackers.front());
+    }
+    if (trackers.size() >= 2) {
+      Text("announce-list");
+      out_.Put('l');
+      out_.Put('l');
+      for (const std::string_view tracker : trackers) {
+        Text(tracker);
+      }
+      out_.Put('e');
+      out_.Put('e');
+    }
+    OptionalText("comment", job_.comment);
+    OptionalText("created by", job_.createdBy);
+    Text("creation date");
+    // The field is signed 32-bit; later times keep their low 32 bits.
+    WriteBencodeInteger(out_, static_cast<std::int32_t>(clock_()));
+    Text("encoding");
+    Text("UTF-8");
+    Text("info");
+    out_.Put('d');
+  }
+
+  Flow CollectFolder(std::vector<ScanEntry>& entries, std::string& rootPrefix) {
+    if (!hasFolderName_) {
+      return Fail(CreateError::BadContentPath, job_.contentPath);
+    }
+    if (job_.progress) {
+      job_.progress(kCollectingText, 0.0f);
+    }
+    if (!ScanContent(job_.contentPath, std::string(), 0, entries, job_.abortFlag)) {
+      return Fail(CreateError::ListAddFailed);
+    }
+    if (AbortAsked()) {
+      return Flow::Aborted;
+    }
+    if (entries.empty() || SumFileSizes(entries) <= 0) {
+      return Fail(CreateError::ContentEmpty);
+    }
+    Text("files");
+    out_.Put('l');
+    for (const ScanEntry& entry : entries) {
+      out_.Put('d');
+      Text("length");
+      WriteBencodeInteger(out_, entry.size);
+      Text("path");
+      out_.Put('l');
+      const std::string_view path = entry.relativePath;
+      for (std::size_t start = 0;;) {
+        const std::size_t end = path.find(kSeparator, start);
+        Text(path.substr(start, end - start));
+        if (end == std::string_view::npos) {
+          break;
+        }
+        start = end + 1;
+      }
+      out_.Put('e');
+      out_.Put('e');
+      if (AbortAsked()) {
+        return Flow::Aborted;
+      }
+    }
+    out_.Put('e');
+    Text("name");
+    Text(folderName_);
+    rootPrefix = job_.contentPath;
+    return Flow::Continue;
+  }
+
+  Flow CollectFile(std::vector<ScanEntry>& entries, std::string& rootPrefix) {
+    // Measured again: the file may have changed since the first check.
+    const std::int64_t size = platform::QueryFileSize(job_.contentPath);
+    if (size <= 0) {
+      return Fail(CreateError::FileEmpty);
+    }
+    const std::size_t cut = job_.contentPath.rfind(kSeparator);
+    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+    std::string fileName = job_.contentPath.substr(nameStart);
+    Text("length");
+    WriteBencodeInteger(out_, size);
+    Text("name");
+    Text(fileName);
+    rootPrefix = job_.contentPath.substr(0, nameStart);
+    entries.push_back({std::move(fileName), size});
+    return Flow::Continue;
+  }
+
+  Flow WritePieces(std::int32_t pieceLength, const std::string& rootPrefix,
+                   const std::vector<ScanEntry>& entries) {
+    std::vector<std::string> hashes;
+    bool hashed = false;
+    try {
+      hashed =
+          HashPieces(pieceLength, rootPrefix, entries, hashes, job_.progress, job_.abortFlag);
+    } catch (const std::bad_alloc&) {
+      hashed = false;
+    }
+    if (!hashed) {
+      return Fail(CreateError::HashingFailed);
+    }
+    if (hashes.empty()) {
+      return Fail(CreateError::HashesMissing);
+    }
+    WriteBencodeStringLength(out_, kDigestSize * hashes.size());
+    for (const std::string& hex : hashes) {
+      std::memset(digestBuffer_.get(), 0, kDigestSize);
+      if (hex.size() != kHexDigestSize || !FromHex(hex.data(), digestBuffer_.get(), kDigestSize)) {
+        return Fail(CreateError::HashingFailed);
+      }
+      out_.Write(digestBuffer_.get(), kDigestSize);
+      if (AbortAsked()) {
+        return Flow::Aborted;
+      }
+    }
+    if (job_.isPrivate == 1) {
+      Text("private");
+      WriteBencodeInteger(out_, 1);
+    }
+    out_.Put('e');
+    OptionalText("publisher", job_.publisher);
+    OptionalText("publisher-url", job_.publisherUrl);
+    out_.Put('e');
+    return Flow::Continue;
+  }
+
+  // Closes the output. A complete file must also reach the disk whole: a failed write, flush or
+  // close fails the run. A failed run deletes what it created; an aborted one leaves it.
+  bool Finish(Flow flow) {
+    if (!file_.IsOpen()) {
+      return false;
+    }
+    if (flow == Flow::Aborted) {
+      out_.Flush();
+      file_.Close();
+      return false;
+    }
+    const bool flushed = flow == Flow::Continue && out_.Flush();
+    const bool closed = file_.Close();
+    if (flow == Flow::Continue && !(flushed && closed)) {
+      flow = Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
+    if (flow == Flow::Failed && platform::QueryFileSize(job_.torrentPath) >= 0) {
+      platform::RemoveFile(job_.torrentPath);
+    }
+    return flow == Flow::Continue;
+  }
+
+  // Keeps the first failure's code: a later one is a consequence of it.
+  Flow Fail(CreateError error, const std::string& file = std::string()) {
+    if (job_.error == 0) {
+      job_.error = Code(error);
+      job_.errorFile = file;
+    }
+    return Flow::Failed;
+  }
+
+  bool AbortAsked() const { return job_.abortFlag.load() == 1; }
+
+  void Text(std::string_view text) { WriteBencodeString(out_, text); }
+
+  // An optional key is left out with its value when the value is empty.
+  void OptionalText(std::string_view key, std::string_view value) {
+    if (!value.empty()) {
+      Text(key);
+      Text(value);
+    }
+  }
+
+  CreationJob& job_;
+  const CreationClock& clock_;
+  platform::OutputFile file_;
+  BufferedOutput out_;
+  std::unique_ptr<std::uint8_t[]> digestBuffer_;
+  bool hasFolderName_ = false;
+  std::string folderName_;
+};
+
+}  // namespace
 
 void ResetCreationJob(CreationJob& job) {
   job.torrentPath.clear();
@@ -20,10 +346,10 @@ void ResetCreationJob(CreationJob& job) {
   job.done = 0;
 }
 
-// Placeholder until the job lands.
-bool RunCreationJob(CreationJob& job) {
-  job.done = 0;
-  return false;
+bool RunCreationJob(CreationJob& job) { return RunCreationJob(job, SystemClockSeconds); }
+
+bool RunCreationJob(CreationJob& job, const CreationClock& clock) {
+  return CreationRun(job, clock).Run();
 }
 
 }  // namespace seedcraft

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ struct CreationJob {
 // Empties every text and list and zeroes every number and flag.
 void ResetCreationJob(CreationJob& job);
 
+// Seconds since 1970-01-01 00:00:00 UTC, asked once per job for the "creation date".
+using CreationClock = std::function<std::int64_t()>;
+
 // The body of the worker thread. Returns the value it leaves in job.done.
 bool RunCreationJob(CreationJob& job);
+// The same with the clock given, so that the output can be compared byte for byte.
+bool RunCreationJob(CreationJob& job, const CreationClock& clock);
 
 }  // namespace seedcraft

@@ -1,10 +1,78 @@
 #include "creator/progress_rules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/platform/files.h"
+
 namespace seedcraft {
+namespace {
 
-// Placeholders until the rules land.
-std::string ShortenStatusText(const std::string& text) { return text; }
+constexpr std::size_t kLongStatusText = 40;
 
-ProgressFilter::Change ProgressFilter::Update(const std::string&, float) { return {}; }
+// The length Qt and the window count: UTF-16 code units. A four-byte UTF-8 sequence is two of
+// them; every other byte that does not continue a sequence is one.
+std::size_t Utf16Length(const std::string& text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) {
+      units += byte >= 0xF0 && byte <= 0xF4 ? 2 : 1;
+    }
+  }
+  return units;
+}
+
+// The percentage's whole part, kept within a range that converts to an integer safely.
+double WholePart(float percent) {
+  if (!(percent > -1e15f && percent < 1e15f)) {
+    return percent > 0 ? 1e15 : 0.0;
+  }
+  return std::trunc(static_cast<double>(percent));
+}
+
+// The whole number nearest to `percent`, a fraction of exactly one half going to the even one.
+double RoundHalfToEven(float percent) {
+  const double value = percent;
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) {
+    return below + 1.0;
+  }
+  return below;
+}
+
+}  // namespace
+
+std::string ShortenStatusText(const std::string& text) {
+  const char separator = platform::kPathSeparator;
+  const std::size_t first = text.find(separator);
+  const std::size_t second = first == std::string::npos ? first : text.find(separator, first + 1);
+  const std::size_t last = text.rfind(separator);
+  if (Utf16Length(text) <= kLongStatusText || second == std::string::npos || last == second) {
+    return text;
+  }
+  std::string shown = text.substr(0, second + 1);
+  shown += "...";
+  shown += separator;
+  shown += text.substr(last + 1);
+  return shown;
+}
+
+ProgressFilter::Change ProgressFilter::Update(const std::string& text, float percent) {
+  Change change;
+  if (text != lastText_) {
+    lastText_ = text;
+    change.statusText = ShortenStatusText(text);
+  }
+  if (WholePart(percent) != static_cast<double>(lastPercent_)) {
+    const double nearest = RoundHalfToEven(percent);
+    lastPercent_ = static_cast<std::int64_t>(WholePart(static_cast<float>(nearest)));
+    // The bar's range is 0 to 100; a partial last piece can carry the count above 100.
+    change.barPosition = static_cast<int>(std::clamp<std::int64_t>(lastPercent_, 0, 100));
+  }
+  return change;
+}
 
 }  // namespace seedcraft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,14 +16,14 @@ class ProgressFilter {
  public:
   struct Change {
     std::optional<std::string> statusText;  // the shortened text to show
-    std::optional<int> barPosition;         // the rounded percentage to show
+    std::optional<int> barPosition;         // the rounded percentage to show, within 0 to 100
   };
 
   Change Update(const std::string& text, float percent);
 
  private:
   std::string lastText_;
-  int lastPercent_ = 0;
+  std::int64_t lastPercent_ = 0;
 };
 
 }  // namespace seedcraft

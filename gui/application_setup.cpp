@@ -10,9 +10,11 @@
 namespace seedcraft {
 
 void SetUpApplication(QApplication& application) {
-  // The layouts were drawn for an 8-point dialog font of 96 dpi: 11 pixels.
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
+  // The layouts were drawn in pixels for a narrow 8-point dialog font, and the longest captions
+  // fill their boxes: a condensed face keeps them whole at a readable size.
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(10);
   font.setStyleHint(QFont::SansSerif);
   application.setFont(font);
 }

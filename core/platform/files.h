@@ -23,13 +23,37 @@ std::int64_t QueryFileSize(const std::string& path);
 
 bool RemoveFile(const std::string& path);
 
-// The system calls behind InputFile and OutputFile. Tests install their own to inject failures
-// (a full disk, a failing close) without touching real devices.
+// True when `path` names no file yet, or a file that this process may open for writing.
+bool CanWriteFile(const std::string& path);
+
+// A path in the folder of `target` for a temporary file that is to replace it: a hidden name
+// built from the target's own name and a random part, different on every call.
+std::string TemporaryPathBeside(const std::string& target);
+
+// How FileIo::Create opens a file for writing.
+enum class CreateMode : std::uint8_t {
+  CreateOrTruncate,  // an existing file is cut to zero length
+  New,               // fails when the path exists
+};
+
+// The system calls behind InputFile, OutputFile and ReplacementFile. Tests install their own to
+// inject failures (a full disk, a failing close, a folder that takes no new file) without
+// touching real devices.
 class FileIo {
  public:
   virtual ~FileIo() = default;
+  // Opens `path` for writing; a file it creates gets `permissions` less the process's mask.
+  // On failure errno says why (EEXIST: a CreateMode::New path that exists).
+  virtual bool Create(const std::string& path, CreateMode mode, std::uint32_t permissions,
+                      NativeHandle& handle);
+  // Moves `from` over `to` in one step; an existing `to` is replaced.
+  virtual bool Rename(const std::string& from, const std::string& to);
   // Bytes read, 0 at the end of the file, -1 on error.
   virtual std::int64_t Read(NativeHandle handle, void* buffer, std::size_t size);
+  // Reads at `offset` without moving the file position, for parts of a file taken out of order.
+  // Bytes read, 0 at the end of the file, -1 on error.
+  virtual std::int64_t ReadAt(NativeHandle handle, void* buffer, std::size_t size,
+                              std::int64_t offset);
   // Bytes written (possibly fewer than asked), -1 on error.
   virtual std::int64_t Write(NativeHandle handle, const void* data, std::size_t size);
   virtual bool Sync(NativeHandle handle);
@@ -68,6 +92,8 @@ class InputFile {
   // Reads up to `size` bytes; loops over short reads until `size` bytes, the end or an error.
   // Returns the bytes read (0 at the end) or -1 on error.
   std::int64_t Read(void* buffer, std::size_t size);
+  // Reads up to `size` bytes from `offset` on, looping like Read; the file position is unchanged.
+  std::int64_t ReadAt(void* buffer, std::size_t size, std::int64_t offset);
   // Hints that the file will be read once from start to end.
   void AdviseSequential();
   void Close();
@@ -90,8 +116,9 @@ class OutputFile {
 
   // Creates the file, or cuts an existing one to zero length.
   bool CreateOrTruncate(const std::string& path);
-  // Creates a new file that must not exist yet, readable and writable by its owner only.
-  bool CreateNew(const std::string& path);
+  // Creates a new file that must not exist yet, by default readable and writable by its owner
+  // only.
+  bool CreateNew(const std::string& path, std::uint32_t permissions = 0600);
   bool IsOpen() const;
   // Writes all `size` bytes, or answers false.
   bool Write(const void* data, std::size_t size);
@@ -104,6 +131,33 @@ class OutputFile {
  private:
   NativeHandle handle_{};
   bool open_ = false;
+};
+
+// The new content of a file, written to a temporary file beside it that takes its place only
+// once it is complete and on the device. Until Commit succeeds the target stays as it was; the
+// temporary file is removed on every path that does not end in a successful Commit.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Creates the temporary file beside `target` (beside the file it leads to, when it is a
+  // symbolic link), with the target's owner and permission bits, or those of a newly created
+  // file when there is no target yet. False when no file can be created there, and for a
+  // target that is no regular file (a device or a FIFO is to be written where it is).
+  bool Create(const std::string& target);
+  OutputFile& file() { return file_; }
+  // Syncs and closes the temporary file and moves it over the target.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  OutputFile file_;
+  std::string target_;
+  std::string temporary_;
 };
 
 }  // namespace seedcraft::platform

@@ -1,0 +1,96 @@
+#include "core/piece_workers.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace seedcraft {
+namespace {
+
+// Batches a thread may run ahead of the consumer, per thread: enough to keep every thread busy
+// while the consumer reports progress, few enough to keep the reads close together.
+constexpr std::size_t kWindowPerThread = 4;
+
+}  // namespace
+
+PieceBatches SplitIntoBatches(const ContentStream& stream) {
+  const std::int64_t perBatch = std::max<std::int64_t>(1, kBatchBytes / stream.pieceLength());
+  return {.pieceCount = stream.pieceCount(),
+          .piecesPerBatch = perBatch,
+          .count = (stream.pieceCount() + perBatch - 1) / perBatch};
+}
+
+PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
+                           const std::string& rootPrefix, const AbortFlag& abortFlag,
+                           int threadCount)
+    : batches_(batches),
+      window_(kWindowPerThread * static_cast<std::size_t>(std::max(threadCount, 1))),
+      slots_(std::make_unique<Slot[]>(window_)) {
+  for (std::size_t i = 0; i < window_; ++i) {
+    slots_[i].digests =
+        std::make_unique<Sha1Digest[]>(static_cast<std::size_t>(batches.piecesPerBatch));
+  }
+  readers_.reserve(static_cast<std::size_t>(threadCount));
+  threads_.reserve(static_cast<std::size_t>(threadCount));
+  for (int i = 0; i < threadCount; ++i) {
+    readers_.push_back(
+        std::make_unique<PieceReader>(stream, rootPrefix, abortFlag, stopRequested_));
+  }
+  try {
+    for (const std::unique_ptr<PieceReader>& reader : readers_) {
+      threads_.emplace_back([this, worker = reader.get()] { Work(*worker); });
+    }
+  } catch (const std::system_error&) {
+    // Out of threads: the ones started carry the whole stream.
+  } catch (const std::bad_alloc&) {
+    Stop();
+    throw;
+  }
+}
+
+PieceWorkers::~PieceWorkers() { Stop(); }
+
+void PieceWorkers::Stop() {
+  stopRequested_.store(true, std::memory_order_relaxed);
+  // Moves the window so that the threads waiting for it wake and see the request.
+  released_.fetch_add(static_cast<std::int64_t>(window_), std::memory_order_release);
+  released_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+  threads_.clear();
+}
+
+void PieceWorkers::Work(PieceReader& reader) {
+  const auto window = static_cast<std::int64_t>(window_);
+  for (;;) {
+    const std::int64_t batch = nextBatch_.fetch_add(1, std::memory_order_relaxed);
+    if (batch >= batches_.count) {
+      return;
+    }
+    for (std::int64_t released = released_.load(std::memory_order_acquire);
+         batch >= released + window; released = released_.load(std::memory_order_acquire)) {
+      released_.wait(released, std::memory_order_acquire);
+    }
+    if (stopRequested_.load(std::memory_order_relaxed)) {
+      return;
+    }
+    Slot& slot = SlotOf(batch);
+    slot.outcome =
+        reader.Hash(batches_.FirstPiece(batch), batches_.PiecesIn(batch), slot.digests.get());
+    slot.ready.store(true, std::memory_order_release);
+    slot.ready.notify_one();
+  }
+}
+
+BatchResult PieceWorkers::Take(std::int64_t batch) {
+  if (batch > 0) {
+    SlotOf(batch - 1).ready.store(false, std::memory_order_relaxed);
+    released_.store(batch, std::memory_order_release);
+    released_.notify_all();
+  }
+  Slot& slot = SlotOf(batch);
+  slot.ready.wait(false, std::memory_order_acquire);
+  return {.outcome = slot.outcome, .digests = slot.digests.get()};
+}
+
+}  // namespace seedcraft

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/content_stream.h"
+#include "core/piece_reader.h"
+#include "core/sha1.h"
+
+namespace seedcraft {
+
+// Consecutive pieces hashed as one unit of work, so that small pieces are read with few calls
+// and handed over with little synchronisation.
+struct PieceBatches {
+  std::int64_t pieceCount;
+  std::int64_t piecesPerBatch;
+  std::int64_t count;
+
+  std::int64_t FirstPiece(std::int64_t batch) const { return batch * piecesPerBatch; }
+  std::int64_t PiecesIn(std::int64_t batch) const {
+    return std::min(piecesPerBatch, pieceCount - FirstPiece(batch));
+  }
+};
+
+// About this many bytes of content make one batch (at least one piece).
+inline constexpr std::int64_t kBatchBytes = 1 << 20;
+PieceBatches SplitIntoBatches(const ContentStream& stream);
+
+// The digests of one batch, as the consumer takes it.
+struct BatchResult {
+  PieceReader::Outcome outcome;
+  const Sha1Digest* digests;
+};
+
+// A fixed set of threads that hash the batches of a stream ahead of one consumer, which takes
+// them in order. The threads claim batches in increasing order and never run more than the window
+// ahead of the consumer, so the files are read front to back within a short span and the results
+// waiting to be taken are bounded. Memory: one PieceReader buffer per thread and the digests of
+// the window's batches, whatever the piece length.
+class PieceWorkers {
+ public:
+  // Starts up to `threadCount` threads; fewer when the system refuses more. Throws
+  // std::bad_alloc. All references must outlive the workers.
+  PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
+               const std::string& rootPrefix, const AbortFlag& abortFlag, int threadCount);
+  // Stops the threads within one read and joins them.
+  ~PieceWorkers();
+  PieceWorkers(const PieceWorkers&) = delete;
+  PieceWorkers& operator=(const PieceWorkers&) = delete;
+
+  int threadCount() const { return static_cast<int>(threads_.size()); }
+  // Waits for batch `batch` and returns it; it stays valid until the next call. Batches are taken
+  // once each, in order from 0, and only while threadCount() is above 0.
+  BatchResult Take(std::int64_t batch);
+
+ private:
+  struct Slot {
+    std::atomic<bool> ready{false};
+    PieceReader::Outcome outcome;
+    std::unique_ptr<Sha1Digest[]> digests;
+  };
+
+  void Work(PieceReader& reader);
+  void Stop();
+  Slot& SlotOf(std::int64_t batch) {
+    return slots_[static_cast<std::size_t>(batch % static_cast<std::int64_t>(window_))];
+  }
+
+  const PieceBatches batches_;
+  const std::size_t window_;
+  std::unique_ptr<Slot[]> slots_;
+  std::atomic<std::int64_t> nextBatch_{0};  // the next batch a thread claims
+  std::atomic<std::int64_t> released_{0};   // batches the consumer is done with
+  std::atomic<bool> stopRequested_{false};
+  std::vector<std::unique_ptr<PieceReader>> readers_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace seedcraft

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Listing one folder of the content, in the order NTFS lists it, so that the same folder gives
+// the same file order (and the same info hash) on every file system.
+namespace seedcraft::platform {
+
+// Identifies a folder whatever path or link reached it.
+struct FolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+enum class FolderItemKind : std::uint8_t {
+  File,    // a regular file, or a link to one
+  Folder,  // a directory, or a link to one
+  Other,   // anything that cannot be read as content: a dangling link, a pipe, a device
+};
+
+struct FolderItem {
+  std::string name;
+  FolderItemKind kind = FolderItemKind::Other;
+  std::int64_t size = 0;  // for a file
+};
+
+// True when `a` comes before `b` in a folder listing: names compared as UTF-16 code units after
+// simple upper-casing, as NTFS orders them; names that only differ in case fall back to their
+// bytes, so that the order stays total on case-sensitive file systems.
+bool ListsBefore(const std::string& a, const std::string& b);
+
+// The entries of one open folder ("." and ".." left out), sorted with ListsBefore. The folder
+// stays open while the listing lives, so that entries and subfolders are reached relative to it.
+// Out of memory shows as std::bad_alloc.
+class FolderListing {
+ public:
+  FolderListing();
+  ~FolderListing();
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+
+  // Opens the folder at `path`, following links. False when it cannot be listed.
+  bool Open(const std::string& path);
+  // Opens the entry `name` of `parent` as a folder, following links.
+  bool OpenChild(const FolderListing& parent, const std::string& name);
+
+  const FolderIdentity& identity() const { return identity_; }
+
+  // The next entry with its kind and size, taken when it is asked for; false after the last.
+  bool Next(FolderItem& item);
+
+ private:
+  struct Handle;
+  // Takes ownership of the descriptor `fd` (or of the failure -1) and reads the entries.
+  bool Adopt(int fd);
+  bool TakeEntries();
+
+  std::unique_ptr<Handle> handle_;
+  FolderIdentity identity_;
+  std::vector<std::string> names_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace seedcraft::platform

@@ -1,0 +1,575 @@
+#include "core/torrent_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/platform/files.h"
+#include "core/torrent_loader.h"
+#include "core/sha1.h"
+#include "tests/support/failing_file_io.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+bool failNothrowArrays = false;
+}  // namespace
+
+// The writer's work buffer is its only nothrow array allocation; this lets a test refuse it.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (failNothrowArrays) {
+    return nullptr;
+  }
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace seedcraft {
+namespace {
+
+using testing::FailingFileIo;
+using testing::FailurePlan;
+using testing::ReadFile;
+using testing::TempDir;
+using namespace std::string_literals;
+
+PieceHash HashFromHex(const char* hex) {
+  PieceHash hash;
+  hash.hex = hex;
+  EXPECT_TRUE(FromHex(hex, hash.bytes.data(), hash.bytes.size()));
+  return hash;
+}
+
+// SHA-1 of the five bytes "hello" (sha1sum).
+const PieceHash kHelloHash = HashFromHex("aaf4c61ddcc5e8a2dabede0f3b482cd9aea9434d");
+// Bytes that a text writer would mangle: a zero, "e", ":" and high bytes.
+const PieceHash kAwkwardHash = HashFromHex("00653a0aff80d0c0656500003a3a6c64696520ff");
+
+std::string Raw(const PieceHash& hash) {
+  return std::string(reinterpret_cast<const char*>(hash.bytes.data()), hash.bytes.size());
+}
+
+// The creator's single-file example: a 5-byte a.txt, no trackers, no comment.
+TorrentInfo Example() {
+  TorrentInfo record;
+  record.createdBy = "Seedcraft 2.0";
+  record.creationDate = 1316510044;
+  record.info.files = {{.length = 5, .path = {"a.txt"}}};
+  record.info.pieceLength = 65536;
+  record.info.pieces = {kHelloHash};
+  return record;
+}
+
+const std::string kExampleInfo =
+    "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi65536e6:pieces20:" + Raw(kHelloHash) + "e";
+const std::string kExampleHead = "10:created by13:Seedcraft 2.013:creation datei1316510044e";
+const std::string kExample = "d" + kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e";
+
+template <typename Change>
+TorrentInfo ExampleWith(Change change) {
+  TorrentInfo record = Example();
+  change(record);
+  return record;
+}
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+unsigned Permissions(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 0777;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+struct LayoutCase {
+  const char* name;
+  TorrentInfo record;
+  std::string expected;
+};
+
+// Every case table prints its cases by name.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, WritesExactBytes) {
+  TempDir dir;
+  // A longer old file must not leave a tail behind the new bytes.
+  const std::string path = dir.WriteFile("out.torrent", std::string(10000, 'x'));
+  TorrentInfo record = GetParam().record;
+  ASSERT_TRUE(WriteTorrent(path, record));
+  EXPECT_EQ(ReadFile(path), GetParam().expected);
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"out.torrent"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, Layout,
+    ::testing::Values(
+        LayoutCase{.name = "CreatorExample", .record = Example(), .expected = kExample},
+        LayoutCase{
+            .name = "OneTrackerIsWrittenInBothKeys",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.announce = "http://t/a";
+              r.announceList = {"http://t/a"};
+            }),
+            .expected = "d8:announce10:http://t/a13:announce-listll10:http://t/aee" +
+                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{
+            .name = "TrackersGoIntoOneTierWithoutEmptyUrls",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.announceList = {"udp://b:80", "", "http://c", "udp://b:80"};
+            }),
+            .expected = "d13:announce-listll10:udp://b:808:http://c10:udp://b:80ee" +
+                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{
+            .name = "EveryOptionalTextInSortedKeyOrder",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.announce = "http://t/a";
+              r.comment = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+              r.publisher = "Pub";
+              r.publisherUrl = "http://p/";
+            }),
+            .expected = "d8:announce10:http://t/a7:comment12:"
+                        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82" +
+                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo +
+                        "9:publisher3:Pub13:publisher-url9:http://p/e"},
+        LayoutCase{
+            .name = "EmptyTextsLeaveOutTheirKeysAndNumbersKeepTheirSign",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.createdBy.clear();
+              r.creationDate = -86400;
+              r.encoding = TextEncoding::Utf16;
+              r.isPrivate = 2;
+            }),
+            .expected = "d13:creation datei-86400e8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{
+            .name = "PrivateFlagAndTwoPieces",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.creationDate = 0;
+              r.isPrivate = 1;
+              r.info.files.front().length = 70000;
+              r.info.pieces = {kHelloHash, kAwkwardHash};
+            }),
+            .expected = "d10:created by13:Seedcraft 2.013:creation datei0e8:encoding5:UTF-8"
+                        "4:infod6:lengthi70000e4:name5:a.txt12:piece lengthi65536e6:pieces40:" +
+                        Raw(kHelloHash) + Raw(kAwkwardHash) + "7:privatei1eee"},
+        LayoutCase{
+            .name = "MultiFileWithNestedPathsAndByteCountedPrefixes",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.multiFile = 1;
+              r.info.name = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0";  // Папка
+              r.info.files = {{.length = 3, .path = {"a.txt"}},
+                              {.length = 70000000000, .path = {"sub", "", "b.bin"}}};
+              r.info.pieceLength = 1 << 30;
+              r.info.pieces.assign(66, kAwkwardHash);
+            }),
+            .expected = "d" + kExampleHead +
+                        "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl5:a.txteed6:length"
+                        "i70000000000e4:pathl3:sub5:b.bineee4:name10:"
+                        "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0"
+                        "12:piece lengthi1073741824e6:pieces1320:" +
+                        [] {
+                          std::string all;
+                          for (int i = 0; i < 66; ++i) all += Raw(kAwkwardHash);
+                          return all;
+                        }() +
+                        "ee"},
+        LayoutCase{
+            .name = "MultiFileWithoutFilesWritesNeitherFilesNorName",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.multiFile = 1;
+              r.info.name = "Folder";
+              r.info.files.clear();
+            }),
+            .expected = "d" + kExampleHead +
+                        "8:encoding5:UTF-84:infod12:piece lengthi65536e6:pieces20:" +
+                        Raw(kHelloHash) + "ee"},
+        LayoutCase{
+            .name = "AnyOtherMultiFileValueWritesTheFirstFileAlone",
+            .record = ExampleWith([](TorrentInfo& r) {
+              r.multiFile = 2;
+              r.info.name = "ignored";
+              r.info.files = {{.length = 5, .path = {"a.txt", "dropped"}},
+                              {.length = 9, .path = {"b.txt"}}};
+            }),
+            .expected = kExample}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST(TorrentWriter, ManySmallTokensReachTheFileInFullBlocks) {
+  TempDir dir;
+  TorrentInfo record = Example();
+  record.multiFile = 1;
+  record.info.name = "many";
+  for (int i = 0; i < 3000; ++i) {
+    record.info.files.push_back({.length = i, .path = {"d", std::to_string(i)}});
+  }
+  FailingFileIo io(FailurePlan{});
+  {
+    platform::ScopedFileIo scoped(io);
+    ASSERT_TRUE(WriteTorrent(dir.Path("out.torrent"), record));
+  }
+  const auto size = static_cast<int>(ReadFile(dir.Path("out.torrent")).size());
+  EXPECT_GT(size, 3 * 4096);
+  EXPECT_EQ(io.writes(), (size + 4095) / 4096);
+}
+
+TEST(TorrentWriter, ShortWritesAreCarriedOnToTheEnd) {
+  TempDir dir;
+  TorrentInfo record = Example();
+  FailingFileIo io(FailurePlan{.writeLimit = 7});
+  platform::ScopedFileIo scoped(io);
+  ASSERT_TRUE(WriteTorrent(dir.Path("out.torrent"), record));
+  EXPECT_EQ(ReadFile(dir.Path("out.torrent")), kExample);
+}
+
+struct RefusalCase {
+  const char* name;
+  TorrentInfo record;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// Nothing is touched: an old file keeps its bytes and a missing one is not created.
+TEST_P(Refusal, LeavesEveryFileAlone) {
+  TempDir dir;
+  const std::string old = dir.WriteFile("old.torrent", "old bytes");
+  TorrentInfo record = GetParam().record;
+  record.error = Code(LoadError::BadStructure);
+  EXPECT_FALSE(WriteTorrent(old, record));
+  EXPECT_FALSE(WriteTorrent(dir.Path("new.torrent"), record));
+  EXPECT_EQ(ReadFile(old), "old bytes");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
+  EXPECT_EQ(record.error, Code(LoadError::BadStructure));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, Refusal,
+    ::testing::Values(
+        RefusalCase{"NoPieceHashes", ExampleWith([](TorrentInfo& r) { r.info.pieces.clear(); })},
+        RefusalCase{"SingleFileWithoutFile",
+                    ExampleWith([](TorrentInfo& r) { r.info.files.clear(); })},
+        RefusalCase{"SingleFileWithoutName",
+                    ExampleWith([](TorrentInfo& r) { r.info.files.front().path.clear(); })},
+        RefusalCase{"SingleFileWithEmptyName",
+                    ExampleWith([](TorrentInfo& r) { r.info.files.front().path = {""}; })},
+        RefusalCase{"MultiFileWithEmptyName", ExampleWith([](TorrentInfo& r) {
+                      r.multiFile = 1;
+                      r.info.name.clear();
+                    })}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST(TorrentWriter, NoMemoryForTheWorkBufferLeavesItsCodeAndTouchesNothing) {
+  TempDir dir;
+  const std::string old = dir.WriteFile("old.torrent", "old bytes");
+  TorrentInfo record = Example();
+  failNothrowArrays = true;
+  const bool written = WriteTorrent(old, record);
+  failNothrowArrays = false;
+  EXPECT_FALSE(written);
+  EXPECT_EQ(record.error, Code(CreateError::NoMemoryForHash));
+  EXPECT_EQ(ReadFile(old), "old bytes");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
+}
+
+struct IoFailureCase {
+  const char* name;
+  FailurePlan plan;
+};
+
+class IoFailure : public ::testing::TestWithParam<IoFailureCase> {};
+
+// A record of 300 pieces needs two blocks, so a late write can fail too.
+TEST_P(IoFailure, AnswersFalseAndLeavesTheOldFileAsItWas) {
+  TempDir dir;
+  const std::string old = dir.WriteFile("old.torrent", "old bytes");
+  TorrentInfo record = ExampleWith([](TorrentInfo& r) {
+    r.info.files.front().length = 300 * 65536;
+    r.info.pieces.assign(300, kAwkwardHash);
+  });
+  for (const std::string& path : {old, dir.Path("new.torrent")}) {
+    FailingFileIo io(GetParam().plan);
+    platform::ScopedFileIo scoped(io);
+    EXPECT_FALSE(WriteTorrent(path, record)) << path;
+  }
+  EXPECT_EQ(ReadFile(old), "old bytes");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
+  EXPECT_EQ(record.error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, IoFailure,
+    ::testing::Values(IoFailureCase{"FirstWrite", {.failWrite = 1}},
+                      IoFailureCase{"LastWrite", {.failWrite = 2}},
+                      IoFailureCase{"Sync", {.failSync = true}},
+                      IoFailureCase{"Close", {.failClose = true}},
+                      IoFailureCase{"Rename", {.failRename = true}}),
+    [](const ::testing::TestParamInfo<IoFailureCase>& info) { return info.param.name; });
+
+struct InPlaceCase {
+  const char* name;
+  FailurePlan plan;
+  bool written;
+};
+
+class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+// Where the folder takes no new file, the target is rewritten where it is, and every failure
+// on the way is still reported.
+TEST_P(InPlace, RewritesTheTargetWhereNoFileCanBeCreatedBesideIt) {
+  TempDir dir;
+  const std::string old = dir.WriteFile("old.torrent", "old bytes");
+  ::chmod(old.c_str(), 0604);
+  TorrentInfo record = Example();
+  FailurePlan plan = GetParam().plan;
+  plan.failCreateNew = true;
+  FailingFileIo io(plan);
+  platform::ScopedFileIo scoped(io);
+  EXPECT_EQ(WriteTorrent(old, record), GetParam().written);
+  if (GetParam().written) {
+    EXPECT_EQ(ReadFile(old), kExample);
+  }
+  EXPECT_EQ(Permissions(old), 0604u);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, InPlace,
+    ::testing::Values(InPlaceCase{"Succeeds", {}, true},
+                      InPlaceCase{"FailedWrite", {.failWrite = 1}, false},
+                      InPlaceCase{"FailedSync", {.failSync = true}, false},
+                      InPlaceCase{"FailedClose", {.failClose = true}, false}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
+
+TEST(TorrentWriter, KeepsTheOldFilesPermissionBitsAndGivesANewOneTheUsualOnes) {
+  TempDir dir;
+  ScopedUmask mask(027);
+  TorrentInfo record = Example();
+  for (const unsigned bits : {0666u, 0600u, 0444u}) {
+    const std::string path = dir.WriteFile("old.torrent", "old bytes");
+    ASSERT_EQ(::chmod(path.c_str(), bits), 0);
+    if (::access(path.c_str(), W_OK) != 0) {
+      continue;  // a read-only file is refused unless the caller may write it anyway (root)
+    }
+    ASSERT_TRUE(WriteTorrent(path, record)) << std::oct << bits;
+    EXPECT_EQ(Permissions(path), bits);
+    EXPECT_EQ(ReadFile(path), kExample);
+    std::filesystem::remove(path);
+  }
+  ASSERT_TRUE(WriteTorrent(dir.Path("new.torrent"), record));
+  EXPECT_EQ(Permissions(dir.Path("new.torrent")), 0640u);
+}
+
+TEST(TorrentWriter, KeepsTheOldFilesOwnerWhereAllowed) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root may give a file to another user";
+  }
+  TempDir dir;
+  const std::string path = dir.WriteFile("old.torrent", "old bytes");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  TorrentInfo record = Example();
+  ASSERT_TRUE(WriteTorrent(path, record));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+}
+
+TEST(TorrentWriter, WritesThroughASymbolicLinkAndKeepsTheLink) {
+  TempDir dir;
+  const std::string real = dir.WriteFile("store/real.torrent", "old bytes");
+  dir.MakeFolder("links");
+  const std::string link = dir.Path("links/link.torrent");
+  std::filesystem::create_symlink("../store/real.torrent", link);
+  TorrentInfo record = Example();
+  ASSERT_TRUE(WriteTorrent(link, record));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), kExample);
+  EXPECT_EQ(Listing(dir.Path("store")), std::set<std::string>{"real.torrent"});
+  EXPECT_EQ(Listing(dir.Path("links")), std::set<std::string>{"link.torrent"});
+}
+
+TEST(TorrentWriter, WritesIntoAFifoWhereItIs) {
+  TempDir dir;
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TorrentInfo record = Example();
+  EXPECT_TRUE(WriteTorrent(fifo, record));
+  std::string got(4096, '\0');
+  const ssize_t size = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_GT(size, 0);
+  got.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(got, kExample);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"pipe"});
+}
+
+TEST(TorrentWriter, FailsForAFolderOrAMissingFolderAndKeepsTheErrorCode) {
+  TempDir dir;
+  const std::string folder = dir.MakeFolder("folder.torrent");
+  TorrentInfo record = Example();
+  record.error = Code(LoadError::ReadFailed);
+  for (const std::string& path : {folder, dir.Path("missing/out.torrent"), std::string()}) {
+    EXPECT_FALSE(WriteTorrent(path, record)) << path;
+  }
+  EXPECT_EQ(record.error, Code(LoadError::ReadFailed));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"folder.torrent"});
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string loaded;
+  std::string written;
+  bool sameInfoHash;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
+ protected:
+  // ANSI texts are read in the code page of the user's language; "C" names Windows-1252.
+  void SetUp() override {
+    if (const char* old = std::getenv("LC_ALL")) savedLocale_ = old;
+    ::setenv("LC_ALL", "C", 1);
+  }
+  void TearDown() override {
+    if (savedLocale_.empty()) {
+      ::unsetenv("LC_ALL");
+    } else {
+      ::setenv("LC_ALL", savedLocale_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string savedLocale_;
+};
+
+TEST_P(RoundTrip, LoadedFileIsWrittenInTheWritersLayout) {
+  TempDir dir;
+  const std::string source = dir.WriteFile("in.torrent", GetParam().loaded);
+  TorrentInfo loaded;
+  ASSERT_TRUE(LoadTorrent(source, loaded));
+  ASSERT_TRUE(WriteTorrent(dir.Path("out.torrent"), loaded));
+  EXPECT_EQ(ReadFile(dir.Path("out.torrent")), GetParam().written);
+  TorrentInfo reloaded;
+  ASSERT_TRUE(LoadTorrent(dir.Path("out.torrent"), reloaded));
+  EXPECT_EQ(reloaded.infoHash == loaded.infoHash, GetParam().sameInfoHash);
+  EXPECT_EQ(reloaded.announceList, loaded.announceList);
+  EXPECT_EQ(reloaded.comment, loaded.comment);
+  EXPECT_EQ(reloaded.info.totalLength, loaded.info.totalLength);
+}
+
+const std::string kSmallInfo =
+    "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash) + "e";
+
+INSTANTIATE_TEST_SUITE_P(
+    TorrentWriter, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{
+            .name = "OwnLayoutComesBackByteForByte",
+            .loaded = "d8:announce8:http://a13:announce-listll8:http://a8:http://bee"
+                      "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
+                      "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
+                      "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) +
+                      "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+            .written = "d8:announce8:http://a13:announce-listll8:http://a8:http://bee"
+                       "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
+                       "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
+                       "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) +
+                       "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "TiersBecomeOneWithTheMainTrackerFirst",
+            .loaded = "d8:announce1:A13:announce-listll1:B1:Cel1:Dee" + kSmallInfo + "e",
+            .written = "d8:announce1:A13:announce-listll1:A1:B1:C1:Dee13:creation datei0e"
+                       "8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "LenientSpellingsAreWrittenPlainly",
+            .loaded = "D7:COMMENT002:hi4:infoD6:LENGTHI005E4:NAME5:a.txt12:PIECE LENGTH"
+                      "i16384e6:PIECES20:" +
+                      Raw(kAwkwardHash) + "EE",
+            .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = false},
+        RoundTripCase{
+            .name = "KeysWithoutAFieldAreDropped",
+            .loaded = "d8:url-listl8:http://ue4:infod6:lengthi5e4:name5:a.txt"
+                      "12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) + "6:source3:xyzee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = false},
+        RoundTripCase{
+            .name = "Utf16TextsAreWrittenInUtf8",
+            .loaded = "d" + kSmallInfo +
+                      "8:encoding7:unicode14:c\0o\0m\0m\0e\0n\0t\0"s + "4:\x1f\x04\x40\x04"s +
+                      "e",
+            .written = "d7:comment4:\xd0\x9f\xd1\x80"
+                       "13:creation datei0e8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "AnsiTextsAreWrittenInUtf8",
+            .loaded = "d8:encoding4:ansi7:comment4:caf\xe9" + kSmallInfo + "e",
+            .written = "d7:comment5:caf\xc3\xa9"
+                       "13:creation datei0e8:encoding5:UTF-8" +
+                       kSmallInfo + "e",
+            .sameInfoHash = true}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+TEST(TemporaryPathBeside, IsAFreshHiddenNameInTheSameFolderWithinTheNameLimit) {
+  EXPECT_EQ(platform::TemporaryPathBeside("/a/b/x.torrent").rfind("/a/b/.x.torrent.", 0), 0u);
+  EXPECT_EQ(platform::TemporaryPathBeside("x.torrent").rfind(".x.torrent.", 0), 0u);
+  EXPECT_NE(platform::TemporaryPathBeside("/a/x"), platform::TemporaryPathBeside("/a/x"));
+
+  // 127 two-byte letters and one more byte: the cut must not split a letter.
+  std::string longName;
+  for (int i = 0; i < 127; ++i) longName += "\xd0\x96";
+  longName += "z";
+  const std::string temporary = platform::TemporaryPathBeside("/a/" + longName);
+  const std::string name = temporary.substr(3);
+  EXPECT_LE(name.size(), 255u);
+  const std::size_t dot = name.rfind('.');
+  ASSERT_NE(dot, std::string::npos);
+  const std::string kept = name.substr(1, dot - 1);
+  EXPECT_EQ(longName.rfind(kept, 0), 0u);
+  EXPECT_EQ(kept.size() % 2, 0u);
+}
+
+}  // namespace
+}  // namespace seedcraft

@@ -1,0 +1,624 @@
+#include "editor/editor_window.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
+#include <string>
+
+#include "core/platform/files.h"
+#include "core/torrent_loader.h"
+#include "tests/editor/editor_test_support.h"
+#include "tests/support/failing_file_io.h"
+
+namespace seedcraft::testing {
+namespace {
+
+const std::string kSeparator(1, platform::kPathSeparator);
+
+std::string Join(std::initializer_list<const char*> parts) {
+  std::string joined;
+  for (const char* part : parts) {
+    joined += (joined.empty() ? "" : kSeparator) + part;
+  }
+  return joined;
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  EditorHarness editor;
+};
+
+// ---- the window and its controls
+
+struct ControlLayout {
+  const char* name;
+  const char* className;
+  QRect geometry;
+  const char* caption;  // labels, buttons, the check box and the group box
+  bool readOnly;
+};
+
+const ControlLayout kLayout[] = {
+    {"fileLabel", "QLabel", {5, 15, 40, 15}, "Файл:", false},
+    {"pathEdit", "QLineEdit", {50, 10, 330, 20}, nullptr, false},
+    {"browseButton", "QPushButton", {385, 10, 30, 20}, "...", false},
+    {"trackersLabel", "QLabel", {5, 40, 75, 15}, "Трекеры:", false},
+    {"trackersBox", "seedcraft::TrackerBox", {5, 55, 410, 65}, nullptr, false},
+    {"publisherLabel", "QLabel", {5, 135, 110, 15}, "Публикатор:", false},
+    {"publisherEdit", "QLineEdit", {120, 130, 295, 20}, nullptr, false},
+    {"publisherUrlLabel", "QLabel", {5, 160, 110, 15}, "Адрес публикатора", false},
+    {"publisherUrlEdit", "QLineEdit", {120, 155, 295, 20}, nullptr, false},
+    {"commentLabel", "QLabel", {5, 185, 110, 15}, "Комментарий", false},
+    {"commentEdit", "QLineEdit", {120, 180, 295, 20}, nullptr, false},
+    {"createdByLabel", "QLabel", {5, 210, 110, 15}, "Создано:", false},
+    {"createdByEdit", "QLineEdit", {120, 205, 90, 20}, nullptr, false},
+    {"creationDateLabel", "QLabel", {225, 210, 90, 15}, "Дата создания:", false},
+    {"creationDateEdit", "QLineEdit", {320, 205, 95, 20}, nullptr, true},
+    {"totalSizeLabel", "QLabel", {5, 235, 110, 15}, "Размер, байт:", false},
+    {"totalSizeEdit", "QLineEdit", {120, 230, 90, 20}, nullptr, true},
+    {"pieceSizeLabel", "QLabel", {225, 235, 90, 15}, "Размер части:", false},
+    {"pieceSizeEdit", "QLineEdit", {320, 230, 95, 20}, nullptr, true},
+    {"infoHashGroup", "QGroupBox", {5, 255, 410, 194},
+     "При редактировании изменится идентификатор торрента 'INFO Hash'!", false},
+    {"infoHashLabel", "QLabel", {10, 280, 65, 15}, "INFO Hash:", false},
+    {"infoHashEdit", "QLineEdit", {80, 275, 330, 20}, nullptr, true},
+    {"privateCheck", "QCheckBox", {300, 304, 110, 15}, "Частный торрент", false},
+    {"rootFolderLabel", "QLabel", {10, 306, 94, 15}, "Корневая папка:", false},
+    {"rootFolderEdit", "QLineEdit", {108, 300, 180, 20}, nullptr, false},
+    {"fileList", "QTableView", {10, 330, 400, 110}, nullptr, false},
+    {"saveButton", "QPushButton", {330, 457, 80, 24}, "Сохранить", false},
+};
+
+QString CaptionOf(const QWidget* control) {
+  if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
+  return {};
+}
+
+TEST_F(EditorWindowTest, WindowHasEveryControlInCreationOrderAtItsPlace) {
+  EditorWindow& window = editor.window();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Редактирование Torrent файла"));
+  EXPECT_EQ(window.size(), QSize(428, 490));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+
+  const QObjectList children = window.children();
+  std::vector<const QWidget*> controls;
+  for (const QObject* child : children) {
+    if (const auto* widget = qobject_cast<const QWidget*>(child); widget && !widget->isWindow()) {
+      controls.push_back(widget);
+    }
+  }
+  ASSERT_EQ(controls.size(), std::size(kLayout));
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlLayout& expected = kLayout[i];
+    SCOPED_TRACE(expected.name);
+    const QWidget* control = controls[i];
+    EXPECT_EQ(control->objectName().toStdString(), expected.name);
+    EXPECT_STREQ(control->metaObject()->className(), expected.className);
+    EXPECT_EQ(control->geometry(), expected.geometry);
+    if (expected.caption != nullptr) {
+      EXPECT_EQ(CaptionOf(control), QString::fromUtf8(expected.caption));
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+      EXPECT_EQ(edit->isReadOnly(), expected.readOnly);
+      EXPECT_TRUE(edit->text().isEmpty());
+    }
+  }
+  for (const char* rightAligned : {"creationDateLabel", "pieceSizeLabel"}) {
+    EXPECT_TRUE(editor.Find<QLabel>(rightAligned)->alignment() & Qt::AlignRight) << rightAligned;
+  }
+  EXPECT_TRUE(editor.Find<QLabel>("fileLabel")->alignment() & Qt::AlignLeft);
+  EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
+  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
+  EXPECT_EQ(editor.Find<QPlainTextEdit>("trackersBox")->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST_F(EditorWindowTest, FileListIsATwoColumnReportWithGridAndSingleRowSelection) {
+  QTableView* list = editor.Find<QTableView>("fileList");
+  const QAbstractItemModel* model = list->model();
+  ASSERT_EQ(model->columnCount(), 2);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Файл"));
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Размер"));
+  EXPECT_EQ(list->horizontalHeader()->sectionSize(0), 290);
+  EXPECT_EQ(list->horizontalHeader()->sectionSize(1), 80);
+  EXPECT_FALSE(list->verticalHeader()->isVisible());
+  EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(list->showGrid());
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  const QColor grid = QColor::fromRgba(
+      static_cast<QRgb>(list->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, list)));
+  EXPECT_EQ(grid, list->palette().color(QPalette::Button));
+}
+
+// Every caption must be readable whole in the box laid out for it, with the programs' font.
+TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
+  for (const QLabel* label : editor.window().findChildren<QLabel*>()) {
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+        << label->objectName().toStdString();
+    EXPECT_LE(metrics.height(), label->height()) << label->objectName().toStdString();
+  }
+  for (const QPushButton* button : editor.window().findChildren<QPushButton*>()) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), contents.width())
+        << button->objectName().toStdString();
+  }
+  const QCheckBox* check = editor.Find<QCheckBox>("privateCheck");
+  QStyleOptionButton option;
+  option.initFrom(check);
+  option.text = check->text();
+  const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+  EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), contents.width());
+  // The date has a fixed width; it must show whole in its box, beside the frame and margins.
+  const QLineEdit* date = editor.Find<QLineEdit>("creationDateEdit");
+  EXPECT_LE(date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 8,
+            date->width());
+  const QGroupBox* group = editor.Find<QGroupBox>("infoHashGroup");
+  EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
+}
+
+TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder) {
+  EditorWindow& window = editor.window();
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), editor.Find<QPushButton>("browseButton"));
+
+  // The trackers box keeps Tab as text, so the walk starts behind it.
+  editor.Find<QLineEdit>("publisherEdit")->setFocus();
+  std::vector<std::string> order;
+  for (int i = 0; i < 14; ++i) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  const std::vector<std::string> expected = {
+      "publisherEdit", "publisherUrlEdit", "commentEdit",   "createdByEdit",  "creationDateEdit",
+      "totalSizeEdit", "pieceSizeEdit",    "infoHashEdit",  "privateCheck",   "rootFolderEdit",
+      "fileList",      "saveButton",       "pathEdit",      "browseButton"};
+  EXPECT_EQ(order, expected);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
+
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
+  EXPECT_EQ(editor.Trackers(), "a\tb");
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
+}
+
+// ---- the chooser and ShowTorrent
+
+TEST_F(EditorWindowTest, ChooserAsksForTorrentFilesOwnedByTheWindow) {
+  editor.Choose("");
+  ASSERT_EQ(editor.dialogs().choosers().size(), 1u);
+  const FakeDialogs::Chooser& chooser = editor.dialogs().choosers().front();
+  EXPECT_EQ(chooser.kind, FakeDialogs::Chooser::Kind::Open);
+  EXPECT_EQ(chooser.filtersOrCaption, QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
+  EXPECT_EQ(chooser.owner, &editor.window());
+}
+
+TEST_F(EditorWindowTest, ShowsEveryFieldOfAMultiFileTorrent) {
+  const TorrentFixture torrent = SampleFolderTorrent();
+  const std::string path = editor.WriteTorrent("folder.torrent", torrent);
+  editor.Choose(path);
+
+  EXPECT_TRUE(editor.Messages().empty());
+  EXPECT_EQ(editor.Text("pathEdit"), path);
+  // The main tracker comes first, ahead of the tiers run together.
+  EXPECT_EQ(editor.Trackers(),
+            "http://main.example/announce\nhttp://one.example/announce\nudp://two.example:6969");
+  EXPECT_EQ(editor.Text("publisherEdit"), "Издатель");
+  EXPECT_EQ(editor.Text("publisherUrlEdit"), "http://publisher.example/");
+  EXPECT_EQ(editor.Text("commentEdit"), "Комментарий к раздаче");
+  EXPECT_EQ(editor.Text("createdByEdit"), "mktorrent 1.1");
+  EXPECT_EQ(editor.Text("creationDateEdit"), "14.11.2023 22:13");
+  EXPECT_EQ(editor.Text("totalSizeEdit"), "12416678");
+  EXPECT_EQ(editor.Text("pieceSizeEdit"), "262144");
+  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
+  EXPECT_TRUE(editor.Find<QCheckBox>("privateCheck")->isChecked());
+  EXPECT_EQ(editor.Text("rootFolderEdit"), "Папка");
+  EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"readme.txt", "1000"},
+      {Join({"docs", "guide.pdf"}), "70000"},
+      {Join({"media", "season 1", "episode.mkv"}), "12345678"}};
+  EXPECT_EQ(editor.Rows(), rows);
+}
+
+TEST_F(EditorWindowTest, ShowsASingleFileTorrentWithTheRootFolderDisabled) {
+  TorrentFixture torrent = SampleFileTorrent();
+  torrent.files = {{4294967296 + 5, {}}};  // sizes beyond 32 bits, shown as plain digits
+  torrent.pieceLength = 4194304;
+  const std::string path = editor.WriteTorrent("single.torrent", torrent);
+  editor.Choose(path);
+
+  EXPECT_TRUE(editor.Messages().empty());
+  EXPECT_EQ(editor.Trackers(), "http://single.example/announce");
+  EXPECT_EQ(editor.Text("totalSizeEdit"), "4294967301");
+  EXPECT_EQ(editor.Text("pieceSizeEdit"), "4194304");
+  EXPECT_EQ(editor.Text("creationDateEdit"), "20.09.2011 09:14");
+  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
+  EXPECT_EQ(editor.Text("rootFolderEdit"), "");
+  EXPECT_FALSE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
+  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
+  const std::vector<std::pair<std::string, std::string>> rows = {{"a.txt", "4294967301"}};
+  EXPECT_EQ(editor.Rows(), rows);
+}
+
+TEST_F(EditorWindowTest, FileEntriesWithoutAPathGetNoRow) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  torrent.files = {{0, {}}, {16384, {"back\\slash"}}};
+  torrent.pieceLength = 16384;
+  editor.Choose(editor.WriteTorrent("gap.torrent", torrent));
+  ASSERT_TRUE(editor.Messages().empty());
+  // A backslash is an ordinary character of a name here, shown as it is.
+  const std::vector<std::pair<std::string, std::string>> rows = {{"back\\slash", "16384"}};
+  EXPECT_EQ(editor.Rows(), rows);
+  EXPECT_EQ(editor.Text("totalSizeEdit"), "16384");
+}
+
+// A cell too narrow for its text shows the whole text as a tooltip; one that fits shows none.
+TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  const std::string longName(200, 'n');
+  torrent.files = {{10, {"short"}}, {20, {"folder", longName}}};
+  torrent.pieceLength = 16384;
+  editor.Choose(editor.WriteTorrent("tips.torrent", torrent));
+  QTableView* list = editor.Find<QTableView>("fileList");
+  editor.window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor.window()));
+
+  // Hiding a tip takes a while, so the cell that fits is asked first.
+  const auto tooltipAt = [list](int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QHelpEvent event(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tooltipAt(0), "");
+  EXPECT_EQ(tooltipAt(1), Join({"folder", longName.c_str()}));
+  QToolTip::hideText();
+}
+
+TEST_F(EditorWindowTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
+  struct Case {
+    std::optional<std::int64_t> date;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "01.01.1970 00:00"},
+      {0, "01.01.1970 00:00"},
+      {-1, "00.00.0000 00:00"},
+      {-2147483648LL, "00.00.0000 00:00"},
+      {1700000000, "14.11.2023 22:13"},
+      {2147483647, "19.01.2038 03:14"},
+      {4294967296LL + 60, "01.01.1970 00:01"},  // only the low 32 bits count
+  };
+  const char* previous = getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Pacific/Kiritimati"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(zone) + " " + c.shown);
+      TorrentFixture torrent = SampleFileTorrent();
+      torrent.creationDate = c.date;
+      editor.Choose(editor.WriteTorrent("dated.torrent", torrent));
+      ASSERT_TRUE(editor.Messages().empty());
+      EXPECT_EQ(editor.Text("creationDateEdit"), c.shown);
+    }
+  }
+  previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(EditorWindowTest, SecondLoadReplacesEveryLineAndRow) {
+  editor.Choose(editor.WriteTorrent("folder.torrent", SampleFolderTorrent()));
+  TorrentFixture second;
+  second.announceTiers = {{"http://only.example/a"}};
+  second.name = "b.bin";
+  second.files = {{20000, {}}};
+  editor.Choose(editor.WriteTorrent("second.torrent", second));
+
+  ASSERT_TRUE(editor.Messages().empty());
+  EXPECT_EQ(editor.Trackers(), "http://only.example/a");
+  for (const char* empty :
+       {"publisherEdit", "publisherUrlEdit", "commentEdit", "createdByEdit", "rootFolderEdit"}) {
+    EXPECT_EQ(editor.Text(empty), "") << empty;
+  }
+  EXPECT_EQ(editor.Text("creationDateEdit"), "01.01.1970 00:00");
+  EXPECT_EQ(editor.Text("infoHashEdit"), second.InfoHash());
+  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
+  const std::vector<std::pair<std::string, std::string>> rows = {{"b.bin", "20000"}};
+  EXPECT_EQ(editor.Rows(), rows);
+}
+
+// Choices that cannot be loaded change the current path and nothing that is shown.
+TEST_F(EditorWindowTest, UnusableChoicesLoadNothingAndSayNothing) {
+  const std::string shown = editor.WriteTorrent("shown.torrent", SampleFolderTorrent());
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"cancelled", ""},
+      {"empty file", editor.dir().WriteFile("empty.torrent", "")},
+      {"missing file", editor.dir().Path("missing.torrent")},
+      {"folder", editor.dir().MakeFolder("folder.torrent")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.Choose(shown);
+    const std::vector<std::string> before = editor.Snapshot();
+    const std::string hash = editor.window().record().infoHash;
+    editor.dialogs().Clear();
+
+    editor.Choose(c.path);
+    EXPECT_EQ(editor.Snapshot(), before);
+    EXPECT_EQ(editor.Text("pathEdit"), shown);
+    EXPECT_EQ(editor.window().record().infoHash, hash);
+    EXPECT_TRUE(editor.Messages().empty());
+
+    // The current path is now the unusable one, so Save has nothing to write to.
+    editor.PressSave();
+    EXPECT_EQ(editor.Messages(),
+              std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
+    EXPECT_EQ(editor.Snapshot(), before);
+  }
+}
+
+TEST_F(EditorWindowTest, InvalidFileIsReportedAndThePreviousTorrentStaysShown) {
+  editor.Choose(editor.WriteTorrent("good.torrent", SampleFolderTorrent()));
+  const std::vector<std::string> before = editor.Snapshot();
+  const std::string bad = editor.dir().WriteFile("bad.torrent", "d8:announce3:urle");
+
+  editor.Choose(bad);
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning|декодирование torrent-файла.|"
+                                     "Ошибка в структуре torrent-файла.\n" +
+                                     bad});
+  EXPECT_EQ(editor.Text("pathEdit"), bad);
+  std::vector<std::string> after = editor.Snapshot();
+  std::vector<std::string> expected = before;
+  for (std::string& line : expected) {
+    if (line.rfind("pathEdit=", 0) == 0) line = "pathEdit=" + bad;
+  }
+  EXPECT_EQ(after, expected);
+}
+
+// ---- saving
+
+TEST_F(EditorWindowTest, SaveWithNothingChosenAsksForAPath) {
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(), std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
+}
+
+TEST_F(EditorWindowTest, SaveOfAFileRemovedSinceItWasLoadedAsksForAPath) {
+  const std::string path = editor.WriteTorrent("gone.torrent", SampleFolderTorrent());
+  editor.Choose(path);
+  platform::RemoveFile(path);
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(), std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
+  EXPECT_EQ(platform::QueryFileSize(path), platform::kPathMissing);
+}
+
+// After a failed load the record lacks what a torrent needs; Save must not write it.
+TEST_F(EditorWindowTest, SaveAfterAFailedLoadWritesNothing) {
+  editor.Choose(editor.WriteTorrent("good.torrent", SampleFolderTorrent()));
+  const std::string badBytes = "d4:infod4:name1:xee";
+  const std::string bad = editor.dir().WriteFile("bad.torrent", badBytes);
+  editor.Choose(bad);
+  editor.dialogs().Clear();
+
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(bad), badBytes);
+}
+
+// A file that was empty when it was chosen loaded nothing; if it has content by the time Save
+// is pressed, the record still holds the torrent shown before, which must not land in it.
+TEST_F(EditorWindowTest, SaveNeverWritesATorrentIntoAFileItWasNotLoadedFrom) {
+  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
+  const std::string other = editor.dir().WriteFile("other.torrent", "");
+  editor.Choose(other);
+  const std::string otherBytes = SampleFileTorrent().Bytes();
+  editor.dir().WriteFile("other.torrent", otherBytes);
+
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(other), otherBytes);
+}
+
+TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
+  const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
+  editor.Choose(path);
+  // Lines typed with Enter, pasted with CR LF, and broken with Shift+Enter are all lines.
+  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \r\n\t\n http://b.example/ "));
+  QTextCursor cursor = editor.Find<QPlainTextEdit>("trackersBox")->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("http://c"));
+  editor.dialogs().Clear();
+  editor.PressSave();
+
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
+  // Shown again from the file just written.
+  EXPECT_EQ(editor.Trackers(), "http://a.example/\n\t\n http://b.example/ \nhttp://c");
+  TorrentInfo saved;
+  ASSERT_TRUE(LoadTorrent(path, saved));
+  EXPECT_EQ(saved.announce, "http://a.example/");
+  const std::vector<std::string> list = {"http://a.example/", "\t", " http://b.example/ ",
+                                         "http://c"};
+  EXPECT_EQ(saved.announceList, list);
+}
+
+TEST_F(EditorWindowTest, SaveOfAnEmptyTrackersBoxLeavesBothTrackerKeysOut) {
+  const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
+  editor.Choose(path);
+  editor.SetTrackers(QStringLiteral("  \n"));
+  editor.PressSave();
+  EXPECT_EQ(editor.Trackers(), "");
+  const std::string bytes = ReadFile(path);
+  EXPECT_EQ(bytes.find("announce"), std::string::npos) << bytes.substr(0, 80);
+  TorrentInfo saved;
+  ASSERT_TRUE(LoadTorrent(path, saved));
+  EXPECT_TRUE(saved.announce.empty());
+  EXPECT_TRUE(saved.announceList.empty());
+}
+
+TEST_F(EditorWindowTest, SaveWritesTheTextsAsTypedAndKeepsTheRest) {
+  const TorrentFixture torrent = SampleFolderTorrent();
+  const std::string path = editor.WriteTorrent("t.torrent", torrent);
+  editor.Choose(path);
+  const std::string longComment(40000, 'x');  // longer than a line edit takes by default
+  editor.SetText("publisherEdit", QStringLiteral(" Новый издатель "));
+  editor.SetText("publisherUrlEdit", QString());
+  editor.SetText("commentEdit", QString::fromStdString(longComment));
+  editor.SetText("createdByEdit", QStringLiteral("редактор"));
+  // Read-only fields are never read back.
+  editor.SetText("creationDateEdit", QStringLiteral("01.01.2000 00:00"));
+  editor.SetText("totalSizeEdit", QStringLiteral("1"));
+  editor.PressSave();
+
+  ASSERT_EQ(editor.Messages(),
+            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
+  TorrentInfo saved;
+  ASSERT_TRUE(LoadTorrent(path, saved));
+  EXPECT_EQ(saved.publisher, " Новый издатель ");
+  EXPECT_EQ(saved.publisherUrl, "");
+  EXPECT_EQ(saved.comment, longComment);
+  EXPECT_EQ(saved.createdBy, "редактор");
+  EXPECT_EQ(saved.creationDate, 1700000000);
+  EXPECT_EQ(saved.info.totalLength, 12416678);
+  EXPECT_EQ(saved.info.name, "Папка");
+  EXPECT_EQ(saved.isPrivate, 1);
+  // Nothing of the info dictionary changed, so neither did its hash.
+  EXPECT_EQ(saved.infoHash, torrent.InfoHash());
+  EXPECT_EQ(editor.Text("commentEdit"), longComment);
+  EXPECT_EQ(editor.Text("creationDateEdit"), "14.11.2023 22:13");
+  EXPECT_EQ(ReadFile(path).find("publisher-url"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, UncheckingPrivateChangesTheInfoHashAfterTheReload) {
+  const TorrentFixture torrent = SampleFolderTorrent();
+  const std::string path = editor.WriteTorrent("p.torrent", torrent);
+  editor.Choose(path);
+  editor.Find<QCheckBox>("privateCheck")->click();
+  editor.PressSave();
+
+  TorrentFixture expected = torrent;
+  expected.isPrivate = false;
+  EXPECT_EQ(editor.Text("infoHashEdit"), expected.InfoHash());
+  EXPECT_NE(editor.Text("infoHashEdit"), torrent.InfoHash());
+  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
+  EXPECT_EQ(ReadFile(path).find("7:private"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, RenamingTheRootFolderChangesTheNameAndTheInfoHash) {
+  const TorrentFixture torrent = SampleFolderTorrent();
+  const std::string path = editor.WriteTorrent("r.torrent", torrent);
+  editor.Choose(path);
+  editor.SetText("rootFolderEdit", QStringLiteral("Новая папка"));
+  editor.PressSave();
+
+  TorrentFixture expected = torrent;
+  expected.name = "Новая папка";
+  EXPECT_EQ(editor.Text("rootFolderEdit"), "Новая папка");
+  EXPECT_EQ(editor.Text("infoHashEdit"), expected.InfoHash());
+  EXPECT_EQ(editor.window().record().info.name, "Новая папка");
+}
+
+TEST_F(EditorWindowTest, SingleFileTorrentKeepsItsFileNameOnSave) {
+  const TorrentFixture torrent = SampleFileTorrent();
+  const std::string path = editor.WriteTorrent("s.torrent", torrent);
+  editor.Choose(path);
+  // The field is disabled for a single file; whatever it holds is not taken.
+  editor.SetText("rootFolderEdit", QStringLiteral("ignored"));
+  editor.PressSave();
+  ASSERT_EQ(editor.Messages(),
+            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
+  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
+  const std::vector<std::pair<std::string, std::string>> rows = {{"a.txt", "40000"}};
+  EXPECT_EQ(editor.Rows(), rows);
+}
+
+TEST_F(EditorWindowTest, EmptiedRootFolderIsRefusedAndTheFileKept) {
+  const std::string path = editor.WriteTorrent("e.torrent", SampleFolderTorrent());
+  const std::string original = ReadFile(path);
+  editor.Choose(path);
+  editor.SetText("rootFolderEdit", QString());
+  editor.SetText("commentEdit", QStringLiteral("edited"));
+  editor.PressSave();
+
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(path), original);
+  // No reload: the controls keep the user's edits.
+  EXPECT_EQ(editor.Text("commentEdit"), "edited");
+  EXPECT_EQ(editor.Text("rootFolderEdit"), "");
+}
+
+TEST_F(EditorWindowTest, FailedWriteKeepsTheOldFileAndTheEdits) {
+  const std::string path = editor.WriteTorrent("w.torrent", SampleFolderTorrent());
+  const std::string original = ReadFile(path);
+  editor.Choose(path);
+  editor.SetText("commentEdit", QStringLiteral("edited"));
+  {
+    // A disk that fails while the new file is written.
+    FailingFileIo failing({.failWrite = 1});
+    platform::ScopedFileIo scoped(failing);
+    editor.PressSave();
+  }
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
+  EXPECT_EQ(ReadFile(path), original);
+  EXPECT_EQ(editor.Text("commentEdit"), "edited");
+
+  // The next save, on a sound disk, goes through.
+  editor.dialogs().Clear();
+  editor.PressSave();
+  EXPECT_EQ(editor.Messages(),
+            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
+  TorrentInfo saved;
+  ASSERT_TRUE(LoadTorrent(path, saved));
+  EXPECT_EQ(saved.comment, "edited");
+}
+
+}  // namespace
+}  // namespace seedcraft::testing

@@ -1,0 +1,209 @@
+"""Real peers read what torrent_make writes: mktorrent's pieces, libtorrent, transmission-show."""
+
+import argparse
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import libtorrent as lt
+
+BUILD_DIR = None
+
+
+def torrent_make(*args):
+    tool = os.path.join(BUILD_DIR, "tools", "torrent_make")
+    return subprocess.run([tool, *args], capture_output=True, text=True)
+
+
+def decode(path):
+    with open(path, "rb") as stream:
+        return lt.bdecode(stream.read())
+
+
+def patterned(size, seed):
+    block = hashlib.sha256(str(seed).encode()).digest() * 2048
+    return (block * (size // len(block) + 1))[:size]
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as stream:
+        stream.write(data)
+
+
+class PeerCase(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory(prefix="seedcraft-peers-")
+        self.root = self._dir.name
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+    def make(self, content, *options):
+        out = os.path.join(self.root, os.path.basename(content.rstrip("/")) + ".torrent")
+        result = torrent_make(*options, content, out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return out
+
+    def assert_libtorrent_seeds(self, torrent, save_path):
+        """A session pointed at the content checks every piece and finds it valid."""
+        info = lt.torrent_info(torrent)
+        session = lt.session({
+            "listen_interfaces": "127.0.0.1:0",
+            "enable_dht": False, "enable_lsd": False,
+            "enable_upnp": False, "enable_natpmp": False,
+            "alert_mask": lt.alert.category_t.status_notification,
+        })
+        params = lt.add_torrent_params()
+        params.ti = info
+        params.save_path = save_path
+        handle = session.add_torrent(params)
+        deadline = time.monotonic() + 120
+        checked = False
+        while not checked and time.monotonic() < deadline:
+            session.wait_for_alert(500)
+            checked = any(isinstance(a, lt.torrent_checked_alert) for a in session.pop_alerts())
+        self.assertTrue(checked, "libtorrent did not finish checking")
+        status = handle.status()
+        self.assertEqual(status.num_pieces, info.num_pieces())
+        self.assertTrue(status.is_seeding)
+
+    def assert_transmission_reads(self, torrent, names):
+        shown = subprocess.run(["transmission-show", torrent], capture_output=True, text=True)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        for name in names:
+            self.assertIn(name, shown.stdout)
+
+
+class SingleFile(PeerCase):
+    def test_pieces_equal_mktorrents(self):
+        cases = [(1, 15), (32768, 15), (32769, 15), (1048576 + 7, 16), (3 * 1048576, 20),
+                 (5000000, 22)]
+        for size, log2 in cases:
+            with self.subTest(size=size, piece_length=1 << log2):
+                content = os.path.join(self.root, "data-%d.bin" % size)
+                write(content, patterned(size, size))
+                ours = self.make(content, "--piece-length", str(1 << log2))
+                theirs = os.path.join(self.root, "mktorrent.torrent")
+                if os.path.exists(theirs):
+                    os.remove(theirs)
+                subprocess.run(["mktorrent", "-l", str(log2), "-a", "http://t/", "-o", theirs,
+                                content], check=True, capture_output=True)
+                self.assertEqual(decode(ours)[b"info"][b"pieces"],
+                                 decode(theirs)[b"info"][b"pieces"])
+
+    def test_peers_read_and_seed_it(self):
+        content = os.path.join(self.root, "movie.mkv")
+        write(content, patterned(200000, 1))
+        torrent = self.make(content, "--tracker", "http://tracker.example/announce",
+                            "--tracker", "udp://other.example:80", "--comment", "a comment")
+        info = lt.torrent_info(torrent)
+        self.assertEqual(info.name(), "movie.mkv")
+        self.assertEqual(info.total_size(), 200000)
+        self.assertEqual(info.piece_length(), 65536)
+        self.assertEqual(info.num_pieces(), 4)
+        trackers = [b"http://tracker.example/announce", b"udp://other.example:80"]
+        raw = decode(torrent)
+        self.assertEqual(raw[b"announce"], trackers[0])
+        self.assertEqual(raw[b"announce-list"], [trackers])
+        # libtorrent shuffles the trackers of one tier.
+        self.assertEqual(sorted(t.url.encode() for t in info.trackers()), trackers)
+        self.assertEqual(info.comment(), "a comment")
+        self.assertEqual(info.creator(), "Seedcraft 2.0")
+        self.assert_libtorrent_seeds(torrent, self.root)
+        self.assert_transmission_reads(torrent, ["movie.mkv", "Seedcraft 2.0"])
+
+    def test_sparse_file_beyond_4_gib(self):
+        size = 4 * 1024 ** 3 + 12345
+        content = os.path.join(self.root, "sparse.img")
+        with open(content, "wb") as stream:
+            stream.truncate(size)
+        torrent = self.make(content)
+        info = decode(torrent)[b"info"]
+        piece_length = 4 * 1024 ** 2
+        self.assertEqual(info[b"length"], size)
+        self.assertEqual(info[b"piece length"], piece_length)
+        pieces = info[b"pieces"]
+        self.assertEqual(len(pieces), 20 * 1025)
+        full = hashlib.sha1(bytes(piece_length)).digest()
+        self.assertEqual(pieces[:-20], full * 1024)
+        self.assertEqual(pieces[-20:], hashlib.sha1(bytes(12345)).digest())
+        self.assertEqual(lt.torrent_info(torrent).total_size(), size)
+        self.assert_transmission_reads(torrent, ["sparse.img", "Piece Count: 1025"])
+
+
+class Folder(PeerCase):
+    def check_folder(self, files, name, private=False):
+        folder = os.path.join(self.root, name)
+        for relative, data in files.items():
+            write(os.path.join(folder, relative), data)
+        options = ["--folder", "--piece-length", "16384"] + (["--private"] if private else [])
+        torrent = self.make(folder, *options)
+        info = lt.torrent_info(torrent)
+        self.assertEqual(info.name(), name)
+        self.assertEqual(info.priv(), private)
+        storage = info.files()
+        listed = {storage.file_path(i): storage.file_size(i) for i in range(storage.num_files())}
+        self.assertEqual(listed, {os.path.join(name, r): len(d) for r, d in files.items()})
+        self.assert_libtorrent_seeds(torrent, self.root)
+        self.assert_transmission_reads(torrent, [name] + [os.path.basename(r) for r in files])
+
+    def test_nested_folder_with_empty_files_and_a_file_spanning_pieces(self):
+        self.check_folder({
+            "empty-first": b"",
+            "a/b/c/deep.txt": b"deep",
+            "a/zero": b"",
+            "a/spans.bin": patterned(50000, 2),
+            "tail.txt": patterned(777, 3),
+            "z/empty-last": b"",
+        }, "Nested", private=True)
+
+    def test_cyrillic_names(self):
+        self.check_folder({
+            "Папка/Файл один.txt": patterned(20000, 4),
+            "Ёлка.bin": patterned(30001, 5),
+            "ящик/пусто": b"",
+        }, "Раздача")
+
+
+class Tool(PeerCase):
+    def test_reports_the_error_code_and_message(self):
+        out = os.path.join(self.root, "x.torrent")
+        result = torrent_make("--folder", "/", out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 4: Ошибка в пути к папке с файлами.", result.stderr)
+        self.assertFalse(os.path.exists(out))
+        missing = os.path.join(self.root, "missing")
+        result = torrent_make(missing, out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 2: Не найден добавляемый файл.\n" + missing, result.stderr)
+        self.assertEqual(torrent_make("--piece-length", "x", missing, out).returncode, 2)
+        self.assertEqual(torrent_make(missing).returncode, 2)
+
+    def test_prints_each_progress_call(self):
+        content = os.path.join(self.root, "f.bin")
+        write(content, patterned(65536 * 2 + 100, 6))
+        result = torrent_make("--progress", content, os.path.join(self.root, "f.torrent"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = [line.split("\t") for line in result.stderr.splitlines()]
+        step = 100 / ((65536 * 2 + 100) / 65536)
+        self.assertEqual([text for text, _ in lines], ["", "", content, content, content, ""])
+        self.assertEqual(float(lines[-1][1]), 100)
+        self.assertAlmostEqual(float(lines[-2][1]), 3 * step, places=3)
+
+
+def main():
+    global BUILD_DIR
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    args, rest = parser.parse_known_args()
+    BUILD_DIR = args.build_dir
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,142 @@
+"""Torrents made by mktorrent, transmission-create and libtorrent are loaded and written back with
+torrent_dump --write; every written file holds exactly the bytes of the writer's layout and is
+accepted by libtorrent and by transmission-show with the same files, pieces and trackers."""
+
+import argparse
+import hashlib
+import itertools
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import libtorrent as lt
+
+from read_peers_test import MAKERS, SETTINGS, make_content
+
+BUILD_DIR = None
+
+
+def torrent_dump(*arguments):
+    result = subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
+                            capture_output=True, text=True, check=False)
+    return result.returncode, json.loads(result.stdout)
+
+
+def expected_layout(original):
+    """The file the writer makes of `original`, built independently: only the keys the record
+    has a field for, every tracker in one tier with the main one first, empty texts left out of
+    lists, the texts in UTF-8 and bencode's sorted key order (which lt.bencode applies)."""
+    with open(original, "rb") as source:
+        raw = lt.bdecode(source.read())
+    info = raw[b"info"]
+    trackers = [url for tier in raw.get(b"announce-list", []) for url in tier if url]
+    announce = raw.get(b"announce", b"")
+    if announce and announce not in trackers:
+        trackers.insert(0, announce)
+    layout = {b"creation date": raw.get(b"creation date", 0), b"encoding": b"UTF-8"}
+    for key in (b"announce", b"comment", b"created by", b"publisher", b"publisher-url"):
+        if raw.get(key):
+            layout[key] = raw[key]
+    if trackers:
+        layout[b"announce-list"] = [trackers]
+    written_info = {b"piece length": info[b"piece length"], b"pieces": info[b"pieces"],
+                    b"name": info[b"name"]}
+    if b"files" in info:
+        written_info[b"files"] = [
+            {b"length": entry[b"length"], b"path": [part for part in entry[b"path"] if part]}
+            for entry in info[b"files"]]
+    else:
+        written_info[b"length"] = info[b"length"]
+    if info.get(b"private") == 1:
+        written_info[b"private"] = 1
+    layout[b"info"] = written_info
+    return lt.bencode(layout)
+
+
+def transmission_show(path):
+    result = subprocess.run(["transmission-show", "--unsorted", path], capture_output=True,
+                            text=True, check=False)
+    return result.returncode, result.stdout + result.stderr
+
+
+class WritePeersTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder_path = cls.enterClassContext(tempfile.TemporaryDirectory())
+        cls.single, cls.folder = make_content(cls.folder_path)
+
+    def check_written(self, original, written):
+        with open(written, "rb") as result:
+            written_bytes = result.read()
+        self.assertEqual(written_bytes, expected_layout(original))
+
+        before = lt.torrent_info(original)
+        after = lt.torrent_info(written)
+        # The info hash survives exactly when the rebuilt info dictionary is the original one
+        # (transmission-create's "private" 0, for one, is not written).
+        with open(original, "rb") as source:
+            original_info = lt.bencode(lt.bdecode(source.read())[b"info"])
+        written_info = lt.bencode(lt.bdecode(written_bytes)[b"info"])
+        self.assertEqual(str(after.info_hash()), hashlib.sha1(written_info).hexdigest())
+        self.assertEqual(after.info_hash() == before.info_hash(), written_info == original_info)
+        self.assertEqual(after.num_pieces(), before.num_pieces())
+        self.assertEqual(after.piece_length(), before.piece_length())
+        self.assertEqual([after.hash_for_piece(i) for i in range(after.num_pieces())],
+                         [before.hash_for_piece(i) for i in range(before.num_pieces())])
+        files = lambda info: [(info.files().file_path(i), info.files().file_size(i))
+                              for i in range(info.files().num_files())]
+        self.assertEqual(files(after), files(before))
+        self.assertEqual(after.priv(), before.priv())
+        self.assertEqual(after.comment(), before.comment())
+        self.assertEqual(sorted(t.url for t in after.trackers()),
+                         sorted(t.url for t in before.trackers()))
+        self.assertEqual({t.tier for t in after.trackers()}, {0})
+
+        code, shown = transmission_show(written)
+        self.assertEqual(code, 0, shown)
+        self.assertIn(f"Hash: {after.info_hash()}", shown)
+        self.assertIn(f"Piece Count: {after.num_pieces()}", shown)
+        self.assertIn("Private torrent" if after.priv() else "Public torrent", shown)
+        listed = re.findall(r"^  (.+) \([^()]*\)$", shown.split("\nFILES\n", 1)[1], re.M)
+        self.assertEqual(listed, [path for path, _ in files(before)])
+
+    def test_every_maker_written_back(self):
+        for (maker_name, make), content, (index, settings) in itertools.product(
+                MAKERS.items(), (self.single, self.folder), enumerate(SETTINGS)):
+            with self.subTest(maker=maker_name, content=os.path.basename(content), settings=index):
+                stem = os.path.join(self.folder_path,
+                                    f"{maker_name}-{index}-{os.path.basename(content)}")
+                original, written = stem + ".torrent", stem + ".written.torrent"
+                make(content, original, **settings)
+                code, record = torrent_dump(original, "--write", written)
+                self.assertEqual(code, 0, record)
+                self.check_written(original, written)
+                code, reloaded = torrent_dump(written)
+                self.assertEqual(code, 0, reloaded)
+                self.assertEqual(reloaded["infoHash"], str(lt.torrent_info(written).info_hash()))
+                for key in ("announceList", "comment", "isPrivate", "info"):
+                    self.assertEqual(reloaded[key], record[key], key)
+
+    def test_written_over_the_original_in_place_of_it(self):
+        original = os.path.join(self.folder_path, "saved.torrent")
+        MAKERS["mktorrent"](self.folder, original, **SETTINGS[1])
+        expected = expected_layout(original)
+        os.chmod(original, 0o640)
+        code, record = torrent_dump(original, "--write", original)
+        self.assertEqual(code, 0, record)
+        with open(original, "rb") as result:
+            self.assertEqual(result.read(), expected)
+        self.assertEqual(os.stat(original).st_mode & 0o777, 0o640)
+        self.assertEqual([name for name in os.listdir(self.folder_path) if name.startswith(".")], [])
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    arguments, rest = parser.parse_known_args()
+    BUILD_DIR = arguments.build_dir
+    unittest.main(argv=[sys.argv[0]] + rest)

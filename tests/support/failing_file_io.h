@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/platform/files.h"
+
+namespace seedcraft::testing {
+
+// Which calls a FailingFileIo fails. Everything not named goes to the real system.
+struct FailurePlan {
+  int failWrite = 0;            // the Nth write fails (counting from 1); 0 fails none
+  std::size_t writeLimit = 0;   // when not 0, a write takes at most this many bytes
+  bool failSync = false;
+  bool failClose = false;       // the file is closed all the same, as the system does
+  bool failCreateNew = false;   // no new file can be created (a folder without room or rights)
+  bool failRename = false;
+};
+
+// A FileIo for tests: real files, with the failures of a full disk or a lost device where the
+// plan says. Install it with platform::ScopedFileIo.
+class FailingFileIo : public platform::FileIo {
+ public:
+  explicit FailingFileIo(FailurePlan plan) : plan_(plan) {}
+
+  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size) override;
+  bool Sync(platform::NativeHandle handle) override;
+  bool Close(platform::NativeHandle handle) override;
+  bool Create(const std::string& path, platform::CreateMode mode, std::uint32_t permissions,
+              platform::NativeHandle& handle) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+
+  int writes() const { return writes_; }
+
+ private:
+  FailurePlan plan_;
+  int writes_ = 0;
+};
+
+}  // namespace seedcraft::testing

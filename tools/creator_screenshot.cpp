@@ -1,0 +1,92 @@
+// Shows the real creator window with a job running, for a screenshot of it:
+//   creator_screenshot CONTENT OUTPUT
+// The choosers answer CONTENT (a file) and OUTPUT; reads are slowed down so that the job stays
+// on screen. Once the bar passes a quarter it prints "ready WxH+X+Y" (the window's place on the
+// screen) and ends a few seconds later, stopping the job. tools/screenshot_creator.sh drives it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "core/platform/files.h"
+#include "creator/window/creator_window.h"
+#include "gui/application_setup.h"
+#include "gui/dialogs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScriptedDialogs : public seedcraft::Dialogs {
+ public:
+  ScriptedDialogs(QString content, QString output)
+      : content_(std::move(content)), output_(std::move(output)) {}
+  void ShowMessage(QWidget*, const QString&, const QString& text, Icon) override {
+    std::printf("message: %s\n", text.toStdString().c_str());
+    std::fflush(stdout);
+  }
+  bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
+  FileChoice ChooseFileToOpen(QWidget*, const QString&) override { return {content_, 0}; }
+  FileChoice ChooseFileToSave(QWidget*, const QString&) override { return {output_, 0}; }
+  QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+
+ private:
+  QString content_;
+  QString output_;
+};
+
+class SlowReads : public seedcraft::platform::FileIo {
+ public:
+  std::int64_t Read(seedcraft::platform::NativeHandle handle, void* buffer,
+                    std::size_t size) override {
+    std::this_thread::sleep_for(1ms);
+    return FileIo::Read(handle, buffer, std::min<std::size_t>(size, 256 * 1024));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fputs("usage: creator_screenshot CONTENT OUTPUT\n", stderr);
+    return 2;
+  }
+  seedcraft::SetUpApplication(application);
+  ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  SlowReads reads;
+  seedcraft::platform::ScopedFileIo slowly(reads);
+
+  seedcraft::CreatorWindow window(dialogs);
+  seedcraft::ShowCentred(window);
+  window.findChild<QPushButton*>(QStringLiteral("contentChooserButton"))->click();
+  window.findChild<QPushButton*>(QStringLiteral("torrentChooserButton"))->click();
+  window.findChild<QPlainTextEdit*>(QStringLiteral("trackersEdit"))
+      ->setPlainText(QStringLiteral("http://tracker.example.org:6969/announce\n"
+                                    "udp://tracker.example.net:1337/announce"));
+  window.findChild<QLineEdit*>(QStringLiteral("commentEdit"))
+      ->setText(QStringLiteral("Снимок окна во время создания"));
+  window.findChild<QPushButton*>(QStringLiteral("createButton"))->click();
+
+  const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (bar->value() < 25) {
+      return;
+    }
+    watch.stop();
+    const QRect frame = window.geometry();
+    std::printf("ready %dx%d+%d+%d\n", frame.width(), frame.height(), frame.x(), frame.y());
+    std::fflush(stdout);
+    QTimer::singleShot(5s, &application, [] { QCoreApplication::exit(0); });
+  });
+  watch.start(50);
+  application.exec();
+  return 0;
+}

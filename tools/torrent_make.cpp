@@ -1,0 +1,87 @@
+// Creates a .torrent file the way the creator window does, for tests and benchmarks:
+//   torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT] [--private]
+//                [--progress] CONTENT OUT
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "core/error_report.h"
+#include "creator/creation_job.h"
+
+namespace {
+
+constexpr char kCreatedBy[] = "Seedcraft 2.0";
+
+int Usage() {
+  std::fputs(
+      "usage: torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT]\n"
+      "                    [--private] [--progress] CONTENT OUT\n",
+      stderr);
+  return 2;
+}
+
+// The window's choosers give absolute, clean paths; a relative one is made so here.
+std::string ChooserPath(const char* argument) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(argument, error);
+  return error ? std::string(argument) : path.lexically_normal().string();
+}
+
+void PrintProgress(const std::string& text, float percent) {
+  std::fprintf(stderr, "%s\t%g\n", text.c_str(), static_cast<double>(percent));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  seedcraft::CreationJob job;
+  seedcraft::ResetCreationJob(job);
+  job.createdBy = kCreatedBy;
+  std::string_view paths[2];
+  int pathCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--folder") {
+      job.isFolder = 1;
+    } else if (argument == "--private") {
+      job.isPrivate = 1;
+    } else if (argument == "--progress") {
+      job.progress = PrintProgress;
+    } else if (argument == "--tracker" && hasValue) {
+      job.announceList.emplace_back(argv[++i]);
+    } else if (argument == "--comment" && hasValue) {
+      job.comment = argv[++i];
+    } else if (argument == "--piece-length" && hasValue) {
+      const std::string_view value = argv[++i];
+      const auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), job.pieceLength);
+      if (error != std::errc() || end != value.data() + value.size()) {
+        return Usage();
+      }
+    } else if (argument.starts_with("--") || pathCount == 2) {
+      return Usage();
+    } else {
+      paths[pathCount++] = argument;
+    }
+  }
+  if (pathCount != 2) {
+    return Usage();
+  }
+  job.contentPath = ChooserPath(paths[0].data());
+  job.torrentPath = ChooserPath(paths[1].data());
+
+  std::thread worker([&job] { seedcraft::RunCreationJob(job); });
+  worker.join();
+  if (job.done == 1) {
+    return 0;
+  }
+  const auto report = seedcraft::DescribeCreateError(job.error, job.errorFile, std::string());
+  std::fprintf(stderr, "torrent_make: error %d: %s\n", job.error,
+               report ? report->text.c_str() : "");
+  return 1;
+}
