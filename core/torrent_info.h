@@ -46,7 +46,7 @@ constexpr std::uint8_t Code(LoadError error) { return static_cast<std::uint8_t>(
 constexpr std::uint8_t Code(CreateError error) { return static_cast<std::uint8_t>(error); }
 
 struct PieceHash {
-  HexDigestText hex;                                        // 40 lowercase hexadecimal digits
+  HexDigestText hex;                                             // 40 lowercase hexadecimal digits
   std::array<std::uint8_t, HexDigestText::kDigestSize> bytes{};  // the raw SHA-1 digest
 };
 
