@@ -45,6 +45,8 @@ std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_
 }
 
 constexpr std::int64_t kDigestSize = 20;
+// Hashes handled by one thread when a "pieces" string is converted in parallel.
+constexpr std::size_t kPiecesPerThread = 32768;
 
 // A torrent of a large content has up to a million hashes, 60 MB to fill; copying the digests and
 // writing their texts is spread over several threads, which the memory bus keeps up with.
