@@ -1,10 +1,8 @@
 #include "core/bencode_reader.h"
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <new>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,45 +45,19 @@ std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_
 }
 
 constexpr std::int64_t kDigestSize = 20;
+// Hashes handled by one thread when a "pieces" string is converted in parallel.
+constexpr std::size_t kPiecesPerThread = 32768;
 
-// Two lowercase hexadecimal digits for each byte value.
-constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
-    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0f]};
-  }
-  return pairs;
-}();
-
-// Fills bytes and hex of `pieces` from consecutive 20-byte digests. False without memory for a
-// text.
-bool FillPieceRange(std::span<PieceHash> pieces, const std::uint8_t* digests) noexcept {
-  try {
-    for (PieceHash& piece : pieces) {
-      std::memcpy(piece.bytes.data(), digests, piece.bytes.size());
-      char hex[2 * sizeof piece.bytes];
-      for (std::size_t k = 0; k < piece.bytes.size(); ++k) {
-        std::memcpy(hex + 2 * k, kHexPairs[piece.bytes[k]].data(), 2);
-      }
-      piece.hex.assign(hex, sizeof hex);
-      digests += piece.bytes.size();
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-// A torrent of a large content has up to a million hashes, each with a text of its own; their
-// allocation and conversion are spread over several threads.
-bool FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
-  std::atomic<bool> filled{true};
+// A torrent of a large content has up to a million hashes, 60 MB to fill; copying the digests and
+// writing their texts is spread over several threads, which the memory bus keeps up with.
+void FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
   ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
-    const std::span<PieceHash> range = std::span<PieceHash>(pieces).subspan(first, last - first);
-    if (!FillPieceRange(range, digests + first * kDigestSize)) filled = false;
+    const std::uint8_t* digest = digests + first * kDigestSize;
+    for (std::size_t k = first; k < last; ++k, digest += kDigestSize) {
+      std::memcpy(pieces[k].bytes.data(), digest, kDigestSize);
+      pieces[k].hex.AssignDigest(pieces[k].bytes);
+    }
   });
-  return filled;
 }
 
 template <typename Item>
@@ -226,10 +198,7 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
     record.error = Code(LoadError::NoMemoryForData);
     return false;
   }
-  if (!FillPieces(pieces, data + start)) {
-    record.error = Code(LoadError::NoMemoryForData);
-    return false;
-  }
+  FillPieces(pieces, data + start);
   record.info.pieces = std::move(pieces);
   position = start + length;
   return true;

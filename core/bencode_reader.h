@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,9 +16,6 @@ namespace seedcraft {
 // Containers nested deeper than this are not entered: their members are read into the deepest
 // level.
 inline constexpr int kMaxDepth = 19;
-
-// Hashes handled by one thread when a "pieces" string is converted or released in parallel.
-inline constexpr std::size_t kPiecesPerThread = 32768;
 
 // Walks one container level (the top level when `containerType` is 0, else 'd' or 'l'),
 // entering nested containers, reading tokens and applying key/value pairs to `record`.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/hex_digest_text.h"
+
 namespace seedcraft {
 
 // How the texts of a .torrent file are decoded; any code other than these decodes as Ansi.
@@ -44,8 +46,8 @@ constexpr std::uint8_t Code(LoadError error) { return static_cast<std::uint8_t>(
 constexpr std::uint8_t Code(CreateError error) { return static_cast<std::uint8_t>(error); }
 
 struct PieceHash {
-  std::string hex;                      // 40 lowercase hexadecimal digits
-  std::array<std::uint8_t, 20> bytes{};  // the raw SHA-1 digest
+  HexDigestText hex;                                             // 40 lowercase hexadecimal digits
+  std::array<std::uint8_t, HexDigestText::kDigestSize> bytes{};  // the raw SHA-1 digest
 };
 
 struct TorrentFile {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/bencode_reader.h"
-#include "core/parallel_ranges.h"
 #include "core/platform/files.h"
 #include "core/platform/memory.h"
 
@@ -39,18 +38,9 @@ void MergeMainTracker(TorrentInfo& record) {
   }
 }
 
-// A large torrent's hashes own a million texts; freeing them is spread over several threads, as
-// their allocation was.
-void ReleasePieceTexts(std::vector<PieceHash>& pieces) {
-  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
-    for (std::size_t k = first; k < last; ++k) std::string().swap(pieces[k].hex);
-  });
-}
-
 }  // namespace
 
 bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
-  ReleasePieceTexts(record.info.pieces);
   record = TorrentInfo{};
 
   std::unique_ptr<std::uint8_t[]> data;
