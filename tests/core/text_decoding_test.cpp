@@ -137,6 +137,11 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
       {.locale = "ja_JP.UTF-8", .bytes = "\x93\xfa\x96\x7b", .text = "\xe6\x97\xa5\xe6\x9c\xac"},
       {.locale = "ja_JP.UTF-8", .bytes = "a\x93", .text = "a\xc2\x93"},  // lead byte at the end
       {.locale = "ru_RU.UTF-8", .bytes = "\xcf\0\xcf"s, .text = "\xd0\x9f"},
+      // Code pages that compose a letter with a following accent keep the letter back until the
+      // next byte: the last one, and the one before an undefined byte, must still come out.
+      {.locale = "vi_VN", .bytes = "Vi\xd2t", .text = "V\xe1\xbb\x89t"},
+      {.locale = "vi_VN", .bytes = "\xe0\x81", .text = "\xc3\xa0\xc2\x81"},
+      {.locale = "he_IL", .bytes = "\xf9\xec\xe5\xed", .text = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

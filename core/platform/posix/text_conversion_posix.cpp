@@ -101,11 +101,18 @@ std::string AnsiToUtf8(std::string_view bytes, const std::string& codePage) {
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
 
+  // The code pages that compose a letter with the accent after it (CP1255, CP1258) hold the last
+  // letter back until they see what follows: it is pushed out before an undefined byte and at
+  // the end, or it would be lost.
+  auto flush = [&] {
+    if (handle != Converter::kNoHandle) iconv(handle, nullptr, nullptr, &out, &outLeft);
+  };
   while (inLeft > 0) {
     if (handle != Converter::kNoHandle &&
         iconv(handle, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
       break;
     }
+    flush();
     // An undefined byte, or a lead byte without its trail: the byte stands for itself.
     const auto byte = static_cast<unsigned char>(*in);
     if (byte < 0x80) {
@@ -118,8 +125,8 @@ std::string AnsiToUtf8(std::string_view bytes, const std::string& codePage) {
     }
     ++in;
     --inLeft;
-    if (handle != Converter::kNoHandle) iconv(handle, nullptr, nullptr, nullptr, nullptr);
   }
+  flush();
   text.resize(text.size() - outLeft);
   return text;
 }
