@@ -1,6 +1,7 @@
 #include "core/torrent_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -79,6 +80,9 @@ TEST(TorrentLoader, FileErrorsLeaveTheResetRecordWithTheCodeAndPath) {
   const std::string folder = dir.MakeFolder("folder");
   const std::string empty = dir.WriteFile("empty.torrent", "");
   const std::string tooLarge = dir.WriteFile("large.torrent", std::string(20'000'000, 'd'));
+  // Nothing writes into the pipe: the open must not wait for a writer.
+  const std::string pipe = dir.Path("pipe.torrent");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     std::string path;
     LoadError error;
@@ -88,6 +92,7 @@ TEST(TorrentLoader, FileErrorsLeaveTheResetRecordWithTheCodeAndPath) {
       {.path = folder, .error = LoadError::OpenFailed},
       {.path = empty, .error = LoadError::BadFileSize},
       {.path = tooLarge, .error = LoadError::BadFileSize},
+      {.path = pipe, .error = LoadError::BadFileSize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
