@@ -1,45 +1,13 @@
-// Loads torrents while large allocations fail. The allocation functions of this test binary
-// refuse every block of at least `failFrom` bytes, on the thread that asked for it only, so the
-// small allocations of the test itself still succeed.
+// Loads torrents while large allocations fail; the small allocations of the test itself still
+// succeed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
+#include "tests/support/failing_allocations.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-thread_local std::size_t failFrom = 0;  // 0: nothing fails
-
-void* Allocate(std::size_t size) {
-  if (failFrom != 0 && size >= failFrom) {
-    return nullptr;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace seedcraft {
 namespace {
@@ -94,9 +62,9 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
     testing::TempDir dir;
     const std::string path = dir.WriteFile("t.torrent", c.bytes);
     TorrentInfo record;
-    failFrom = c.failFrom;
+    testing::FailAllocationsFrom(c.failFrom);
     const bool loaded = LoadTorrent(path, record);
-    failFrom = 0;
+    testing::FailAllocationsFrom(0);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(record.error, Code(c.error));
     EXPECT_EQ(record.errorFile, path);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace seedcraft::testing {
+
+// A test binary that links the failing_allocations object library runs with allocation functions
+// that fail on request: on the calling thread only, every block of at least `size` bytes is
+// refused (std::bad_alloc, or nullptr for the nothrow forms). 0 refuses nothing.
+void FailAllocationsFrom(std::size_t size);
+
+}  // namespace seedcraft::testing
