@@ -573,10 +573,11 @@ TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
 }
 
 // As the window runs it: the job on a worker thread, each progress change handed to the window's
-// thread while the worker waits, and the abort flag set from the window's thread.
+// thread while the worker waits, and the abort flag set from the window's thread. The content, about
+// 8 MB, is hashed on several threads while the worker waits for the window's thread.
 TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
   testing::TempDir dir;
-  const std::string content = MakeManyFiles(dir, 50);
+  const std::string content = MakeManyFiles(dir, 400);
   JobRun run(content, dir.Path("out.torrent"), true);
   run.job.pieceLength = 16384;
   std::promise<void> hashing;
