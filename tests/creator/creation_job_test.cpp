@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <future>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,7 +29,9 @@ constexpr std::int64_t kDate = 1316510044;
 constexpr char kCollecting[] = "Сбор информации о файлах.";
 
 // Bencode of the expected files, spelled out independently of the writer.
-std::string S(std::string_view text) { return std::to_string(text.size()) + ":" + std::string(text); }
+std::string S(std::string_view text) {
+  return std::to_string(text.size()) + ":" + std::string(text);
+}
 std::string I(std::int64_t value) { return "i" + std::to_string(value) + "e"; }
 
 // The "pieces" value for `stream` cut into pieces of `pieceLength` bytes.
