@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -331,6 +332,16 @@ int RunningThreads() {
   return count;
 }
 
+// The threads listed, waiting a while as long as there are more than `atMost`: the kernel lets a
+// thread's join return a moment before it takes the thread off the list, while a thread that is
+// still running stays on it.
+int ThreadsLeftAfterJoin(int atMost) {
+  for (int wait = 0; wait < 200 && RunningThreads() > atMost; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return RunningThreads();
+}
+
 // The single-buffer hasher, step by step over the bytes in memory: each read fills the piece
 // buffer up to the room left; a full buffer gives a digest and a call with the file being read;
 // bytes left over give the last piece, reported with the last entry; then the final call.
@@ -462,7 +473,8 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
           },
           abortFlag);
       EXPECT_FALSE(ok);
-      EXPECT_EQ(RunningThreads(), threadsBefore);
+      // At most: a thread of the first run may still have been listed when they were counted.
+      EXPECT_LE(ThreadsLeftAfterJoin(threadsBefore), threadsBefore);
       // What was reported before the stop is a true prefix of the run.
       ASSERT_LT(hashes.size(), expected.size());
       EXPECT_EQ(hashes,
