@@ -103,7 +103,7 @@ row() {
     "$(echo "$bytes / $seconds / 1000000000" | bc -l)" "$(echo "$peak / 1024" | bc -l)" "$ratio"
 }
 
-# set TITLE CONTENT BYTES LOG2 [--folder]
+# set_of_runs TITLE CONTENT BYTES LOG2 [--folder]
 set_of_runs() {
   local title=$1 content=$2 bytes=$3 log2=$4 folder=${5:-}
   local piece=$((1 << log2))

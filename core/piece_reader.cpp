@@ -67,20 +67,20 @@ PieceStatus PieceReader::CheckEmptyEntry(std::size_t entry) noexcept {
   }
 }
 
-PieceStatus PieceReader::OpenEntry(std::size_t entry) {
+bool PieceReader::OpenEntry(std::size_t entry) {
   if (fileEntry_ == entry) {
-    return PieceStatus::Hashed;
+    return true;
   }
   file_.Close();
   fileEntry_ = kNoEntry;
   if (!file_.Open(rootPrefix_ + stream_.Entry(entry).relativePath)) {
-    return PieceStatus::Failed;
+    return false;
   }
   fileEntry_ = entry;
   if (stream_.Entry(entry).size > static_cast<std::int64_t>(kPieceReadSize)) {
     file_.AdviseSequential();
   }
-  return PieceStatus::Hashed;
+  return true;
 }
 
 PieceStatus PieceReader::ReadEntryBytes(std::size_t entry, std::int64_t from, std::int64_t to,
@@ -88,8 +88,8 @@ PieceStatus PieceReader::ReadEntryBytes(std::size_t entry, std::int64_t from, st
   if (ShouldStop()) {
     return PieceStatus::Stopped;
   }
-  if (const PieceStatus opened = OpenEntry(entry); opened != PieceStatus::Hashed) {
-    return opened;
+  if (!OpenEntry(entry)) {
+    return PieceStatus::Failed;
   }
   for (std::int64_t at = from;;) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kPieceReadSize));

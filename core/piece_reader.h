@@ -55,7 +55,7 @@ class PieceReader {
   };
 
   bool ShouldStop() const;
-  PieceStatus OpenEntry(std::size_t entry);
+  bool OpenEntry(std::size_t entry);
   // Reads bytes [from, to) of `entry` into the pieces; `throughEnd` when `to` is its listed end.
   PieceStatus ReadEntryBytes(std::size_t entry, std::int64_t from, std::int64_t to, bool throughEnd,
                              Cutter* cutter);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -331,20 +332,96 @@ int RunningThreads() {
   return count;
 }
 
+// The threads listed, waiting a while as long as there are more than `atMost`: the kernel lets a
+// thread's join return a moment before it takes the thread off the list, while a thread that is
+// still running stays on it.
+int ThreadsLeftAfterJoin(int atMost) {
+  for (int wait = 0; wait < 200 && RunningThreads() > atMost; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return RunningThreads();
+}
+
+// The single-buffer hasher, step by step over the bytes in memory: each read fills the piece
+// buffer up to the room left; a full buffer gives a digest and a call with the file being read;
+// bytes left over give the last piece, reported with the last entry; then the final call.
+HashRun SingleBufferRun(const Content& content, std::int32_t pieceLength) {
+  HashRun run;
+  const auto length = static_cast<std::size_t>(pieceLength);
+  const float step =
+      static_cast<float>(100.0 / (static_cast<double>(content.stream.size()) / pieceLength));
+  float percentDone = 0;
+  run.calls.push_back({"", 0});
+  const auto finishPiece = [&](const std::string& piece, const std::string& path) {
+    run.hashes.push_back(ToHex(Sha1(piece.data(), piece.size())));
+    percentDone = percentDone + step;
+    run.calls.push_back({path, percentDone});
+  };
+  std::string buffer;
+  std::size_t streamAt = 0;
+  for (const ScanEntry& entry : content.entries) {
+    for (auto left = static_cast<std::size_t>(entry.size); left > 0;) {
+      const std::size_t got = std::min(left, length - buffer.size());
+      buffer.append(content.stream, streamAt, got);
+      streamAt += got;
+      left -= got;
+      if (buffer.size() == length) {
+        finishPiece(buffer, content.Root() + entry.relativePath);
+        buffer.clear();
+      }
+    }
+  }
+  if (!buffer.empty()) {
+    finishPiece(buffer, content.Root() + content.entries.back().relativePath);
+  }
+  run.calls.push_back({"", 100});
+  run.ok = true;
+  return run;
+}
+
+// ManyFiles with a file that brings the total to a multiple of 64 KiB, before the last empty file:
+// the last piece is a full one, ending in the file before the trailing empty one.
+std::vector<ContentFile> ManyFilesEndingOnAPieceBoundary() {
+  std::vector<ContentFile> files = ManyFiles();
+  std::size_t total = 0;
+  for (const ContentFile& file : files) {
+    total += file.bytes.size();
+  }
+  files.insert(files.end() - 1, {"pad", Bytes(65536 - total % 65536, 'p')});
+  return files;
+}
+
 TEST(PieceHasher, ThreadedAndSingleThreadedRunsAgree) {
-  const Content content(ManyFiles());
-  for (const std::int32_t pieceLength : {1024, 16384, 65536 + 512, 2 * 1024 * 1024}) {
-    SCOPED_TRACE("piece length " + std::to_string(pieceLength));
-    const HashRun single = HashOnThreads(content, pieceLength, 0);
-    ASSERT_TRUE(single.ok);
-    EXPECT_EQ(single.hashes, DigestsOf(content.stream, std::size_t(pieceLength)));
-    EXPECT_EQ(single.calls.back(), (ProgressCall{"", 100}));
-    for (const int threads : {1, 2, 5, 16}) {
-      SCOPED_TRACE("threads " + std::to_string(threads));
-      const HashRun threaded = HashOnThreads(content, pieceLength, threads);
-      EXPECT_TRUE(threaded.ok);
-      EXPECT_EQ(threaded.hashes, single.hashes);
-      EXPECT_EQ(threaded.calls, single.calls);  // same texts, same floats, same order
+  struct Case {
+    const char* name;
+    std::vector<ContentFile> files;
+    std::vector<std::int32_t> pieceLengths;
+  };
+  const Case cases[] = {
+      {.name = "ends in a partial piece",
+       .files = ManyFiles(),
+       .pieceLengths = {1024, 16384, 65536 + 512, 2 * 1024 * 1024}},
+      {.name = "ends on a piece boundary",
+       .files = ManyFilesEndingOnAPieceBoundary(),
+       .pieceLengths = {16384, 65536}},
+  };
+  for (const Case& c : cases) {
+    const Content content(c.files);
+    for (const std::int32_t pieceLength : c.pieceLengths) {
+      SCOPED_TRACE(std::string(c.name) + ", piece length " + std::to_string(pieceLength));
+      const HashRun reference = SingleBufferRun(content, pieceLength);
+      ASSERT_EQ(reference.hashes, DigestsOf(content.stream, std::size_t(pieceLength)));
+      const HashRun single = HashOnThreads(content, pieceLength, 0);
+      ASSERT_TRUE(single.ok);
+      EXPECT_EQ(single.hashes, reference.hashes);
+      EXPECT_EQ(single.calls, reference.calls);  // same texts, same floats, same order
+      for (const int threads : {1, 2, 5, 16}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const HashRun threaded = HashOnThreads(content, pieceLength, threads);
+        EXPECT_TRUE(threaded.ok);
+        EXPECT_EQ(threaded.hashes, reference.hashes);
+        EXPECT_EQ(threaded.calls, reference.calls);
+      }
     }
   }
 }
@@ -396,7 +473,8 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
           },
           abortFlag);
       EXPECT_FALSE(ok);
-      EXPECT_EQ(RunningThreads(), threadsBefore);
+      // At most: a thread of the first run may still have been listed when they were counted.
+      EXPECT_LE(ThreadsLeftAfterJoin(threadsBefore), threadsBefore);
       // What was reported before the stop is a true prefix of the run.
       ASSERT_LT(hashes.size(), expected.size());
       EXPECT_EQ(hashes,

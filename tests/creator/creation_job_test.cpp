@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <future>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,7 +29,9 @@ constexpr std::int64_t kDate = 1316510044;
 constexpr char kCollecting[] = "Сбор информации о файлах.";
 
 // Bencode of the expected files, spelled out independently of the writer.
-std::string S(std::string_view text) { return std::to_string(text.size()) + ":" + std::string(text); }
+std::string S(std::string_view text) {
+  return std::to_string(text.size()) + ":" + std::string(text);
+}
 std::string I(std::int64_t value) { return "i" + std::to_string(value) + "e"; }
 
 // The "pieces" value for `stream` cut into pieces of `pieceLength` bytes.
@@ -573,10 +575,11 @@ TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
 }
 
 // As the window runs it: the job on a worker thread, each progress change handed to the window's
-// thread while the worker waits, and the abort flag set from the window's thread.
+// thread while the worker waits, and the abort flag set from the window's thread. The content, about
+// 8 MB, is hashed on several threads while the worker waits for the window's thread.
 TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
   testing::TempDir dir;
-  const std::string content = MakeManyFiles(dir, 50);
+  const std::string content = MakeManyFiles(dir, 400);
   JobRun run(content, dir.Path("out.torrent"), true);
   run.job.pieceLength = 16384;
   std::promise<void> hashing;

@@ -29,7 +29,8 @@ TEST(ShortenStatusText, CutsLongPathsWithMoreThanTwoSeparators) {
       {.text = cyrillic39 + "/", .shown = cyrillic39 + "/"},  // 40 units in 74 bytes
       {.text = cyrillic39 + "/x", .shown = "/\u0430/.../x"},
       // Two code units for a character beyond the BMP: 39 characters, 41 units.
-      {.text = "/a/b/" + std::string(34, 'x') + "\U0001F600", .shown = "/a/.../" + std::string(34, 'x') + "\U0001F600"},
+      {.text = "/a/b/" + std::string(34, 'x') + "\U0001F600",
+       .shown = "/a/.../" + std::string(34, 'x') + "\U0001F600"},
       // A backslash is an ordinary character of a name here.
       {.text = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak",
        .shown = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak"},
