@@ -1,44 +1,13 @@
-// Runs the creation job with memory running out at a chosen moment. The allocation functions of
-// this test binary fail on request, on the thread that asked for it only.
+// Runs the creation job with memory running out at a chosen moment, on the job's thread only.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "core/torrent_info.h"
 #include "creator/creation_job.h"
+#include "tests/support/failing_allocations.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-thread_local bool allocationsFail = false;
-
-void* Allocate(std::size_t size) {
-  if (allocationsFail) {
-    return nullptr;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace seedcraft {
 namespace {
@@ -70,16 +39,16 @@ TEST(CreationJobOutOfMemory, ReportsTheCodeAndLeavesNoFile) {
     job.torrentPath = dir.Path("old.torrent");
     job.progress = [&c](const std::string& text, float) {
       if (c.from == From::FirstProgressCall || (c.from == From::ScanStart && !text.empty())) {
-        allocationsFail = true;
+        testing::FailAllocationsFrom(1);
       }
     };
     const bool done = RunCreationJob(job, [&c] {
       if (c.from == From::Clock) {
-        allocationsFail = true;
+        testing::FailAllocationsFrom(1);
       }
       return std::int64_t{0};
     });
-    allocationsFail = false;
+    testing::FailAllocationsFrom(0);
     EXPECT_FALSE(done) << c.what;
     EXPECT_EQ(job.done, 0) << c.what;
     EXPECT_EQ(job.error, Code(c.error)) << c.what;
