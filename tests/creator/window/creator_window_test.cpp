@@ -113,17 +113,27 @@ QJsonObject ReadWithLibtorrent(const std::string& torrent, const std::string& sa
 }
 
 // Reads slowly while `slow` is set: short reads with a pause before each, so that a job on a
-// large file runs long enough to be watched, clicked at and aborted.
+// large file runs long enough to be watched, clicked at and aborted. The hasher reads at
+// offsets, on as many threads as there are cores, so both kinds of read are slowed.
 class SlowReads : public platform::FileIo {
  public:
   std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size) override {
-    if (slow.load()) {
-      std::this_thread::sleep_for(5ms);
-      size = std::min<std::size_t>(size, 16 * 1024);
-    }
-    return FileIo::Read(handle, buffer, size);
+    return FileIo::Read(handle, buffer, Slowed(size));
+  }
+  std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      std::int64_t offset) override {
+    return FileIo::ReadAt(handle, buffer, Slowed(size), offset);
   }
   std::atomic<bool> slow{true};
+
+ private:
+  std::size_t Slowed(std::size_t size) const {
+    if (!slow.load()) {
+      return size;
+    }
+    std::this_thread::sleep_for(5ms);
+    return std::min<std::size_t>(size, 16 * 1024);
+  }
 };
 
 // Pauses before each write while `slow` is set, so that a job stays in its file list.
