@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -346,6 +347,41 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
                                 QStringLiteral("4 МБ"), QStringLiteral("8 МБ")}));
   EXPECT_EQ(pieceSize->currentIndex(), 0);
   EXPECT_FALSE(pieceSize->isEditable());
+}
+
+// Tab walks the controls in creation order and wraps around; the trackers box passes Tab on
+// instead of typing it. Of the two options only the selected one is a stop, as in any exclusive
+// group; the arrow keys move between them.
+TEST_F(CreatorWindowTest, TabWalksTheControlsInCreationOrder) {
+  QApplication::setActiveWindow(window_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  // The control that has the focus, then the one after each of `presses` key presses.
+  const auto walk = [](Qt::Key key, int presses) {
+    std::vector<std::string> order;
+    for (int i = 0;; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      order.push_back(focus != nullptr ? focus->objectName().toStdString() : "(none)");
+      if (focus == nullptr || i == presses) {
+        return order;
+      }
+      QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+  };
+  const std::vector<std::string> forward = {
+      "fileOption",     "contentPathEdit", "contentChooserButton", "torrentPathEdit",
+      "torrentChooserButton", "trackersEdit", "commentEdit", "privateCheck", "pieceSizeCombo",
+      "createButton",   "fileOption"};
+  EXPECT_EQ(walk(Qt::Key_Tab, 10), forward);
+  EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
+
+  // Selecting the other option with the keyboard empties the content path as a click does.
+  ChooseFile(dir_.WriteFile("a.txt", "abc"));
+  ASSERT_FALSE(ContentPath().isEmpty());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_TRUE(Control<QRadioButton>("folderOption")->isChecked());
+  EXPECT_EQ(ContentPath(), QString());
+  const std::vector<std::string> backward = {"folderOption", "createButton", "pieceSizeCombo"};
+  EXPECT_EQ(walk(Qt::Key_Backtab, 2), backward);
 }
 
 TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent) {
