@@ -304,20 +304,14 @@ void CreatorWindow::ShowProgress(const std::string& text, float percent) {
 }
 
 void CreatorWindow::WaitForJobThreadWithEvents() {
-  // The worker's progress calls wait for this thread, so the wait runs an event loop rather than
+  // The worker's progress calls wait for this thread, so the wait takes events rather than
   // blocking. Control events are ignored meanwhile (the job thread is still set) and so is a
-  // second close (askingAbort_).
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(kAbortPollPeriod);
-  connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-    if (jobFinished_.load(std::memory_order_acquire)) {
-      loop.quit();
-    }
-  });
-  poll.start();
-  if (!jobFinished_.load(std::memory_order_acquire)) {
-    loop.exec();
+  // second close (askingAbort_). Events are taken by hand, not by a nested event loop: a loop
+  // ends at once while the application quits, which would leave the worker waiting forever.
+  QTimer wakeUp;  // its ticks end each wait for events, so the flag is seen soon after it is set
+  wakeUp.start(kAbortPollPeriod);
+  while (!jobFinished_.load(std::memory_order_acquire)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 }
 

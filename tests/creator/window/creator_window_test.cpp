@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -656,6 +657,22 @@ TEST_F(AbortTest, AbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
   Click("createButton");
   ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Сбор информации о файлах."); }));
   AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+}
+
+// A quit asked for while the program is stopping a job ends every event loop at once. The wait
+// for the job must still deliver the progress change the worker is blocked on, or neither
+// thread goes on.
+TEST_F(AbortTest, AbortWaitDeliversProgressWhileTheApplicationQuits) {
+  SlowReads reads;
+  platform::ScopedFileIo slowly(reads);
+  StartSlowJob(dir_.Path("out"));
+  // Without events taken, the worker soon waits on its next change of the bar.
+  std::this_thread::sleep_for(300ms);
+  QCoreApplication::exit(0);
+  AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+  // A main loop run to its end clears the quit for the tests that follow.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 TEST_F(CreatorWindowTest, ClosingWithoutAJobClosesAtOnce) {
