@@ -21,6 +21,7 @@
 #include "creator/window/creator_inputs.h"
 #include "creator/window/report_create_error.h"
 #include "gui/dialogs.h"
+#include "gui/edit_text.h"
 
 namespace seedcraft {
 namespace {
@@ -168,7 +169,7 @@ void CreatorWindow::ChooseContent() {
       folder += QDir::separator();
     }
     if (platform::QueryFileSize(folder.toStdString()) == platform::kPathIsFolder) {
-      contentPathEdit_->setText(folder);
+      SetEditText(contentPathEdit_, folder);
     }
     return;
   }
@@ -176,7 +177,7 @@ void CreatorWindow::ChooseContent() {
       dialogs_.ChooseFileToOpen(this, QStringLiteral("Все файлы (*)")).path);
   // A missing path, a folder and an empty file are all refused without a word.
   if (!file.isEmpty() && platform::QueryFileSize(file.toStdString()) > 0) {
-    contentPathEdit_->setText(file);
+    SetEditText(contentPathEdit_, file);
   }
 }
 
@@ -191,7 +192,7 @@ void CreatorWindow::ChooseTorrentPath() {
   }
   const std::string path = ApplyTorrentExtension(
       QDir::toNativeSeparators(choice.path).toStdString(), choice.filterIndex == 0);
-  torrentPathEdit_->setText(QString::fromStdString(path));
+  SetEditText(torrentPathEdit_, QString::fromStdString(path));
 }
 
 void CreatorWindow::StartJob() {

@@ -474,6 +474,13 @@ TEST_F(CreatorWindowTest, ContentChooserTakesOnlyUsablePaths) {
   }
   ChooseFile(other);
   EXPECT_EQ(ContentPath(), QString::fromStdString(other));
+  // A path longer than the field shows its beginning, as in the output field.
+  const std::string deep = dir_.WriteFile(std::string(100, 'd') + "/deep.bin", "x");
+  ChooseFile(deep);
+  EXPECT_EQ(Control<QLineEdit>("contentPathEdit")->cursorPosition(), 0);
+  ChooseOutput(dir_.Path(std::string(100, 'o')));
+  EXPECT_EQ(Control<QLineEdit>("torrentPathEdit")->cursorPosition(), 0);
+  ChooseFile(other);
 
   Click("folderOption");
   EXPECT_EQ(ContentPath(), QString()) << "an option click empties the content path";
