@@ -307,8 +307,9 @@ void CreatorWindow::ShowProgress(const std::string& text, float percent) {
 void CreatorWindow::WaitForJobThreadWithEvents() {
   // The worker's progress calls wait for this thread, so the wait takes events rather than
   // blocking. Control events are ignored meanwhile (the job thread is still set) and so is a
-  // second close (askingAbort_). Events are taken by hand, not by a nested event loop: a loop
-  // ends at once while the application quits, which would leave the worker waiting forever.
+  // second close (askingAbort_). Events are taken by hand, not by a nested event loop: while the
+  // application quits such a loop returns at once, and the join after it would then wait on a
+  // worker that waits on this thread.
   QTimer wakeUp;  // its ticks end each wait for events, so the flag is seen soon after it is set
   wakeUp.start(kAbortPollPeriod);
   while (!jobFinished_.load(std::memory_order_acquire)) {
