@@ -18,6 +18,7 @@
 #include "editor/torrent_display.h"
 #include "editor/tracker_box.h"
 #include "gui/dialogs.h"
+#include "gui/edit_text.h"
 
 namespace seedcraft {
 namespace {
@@ -26,12 +27,6 @@ constexpr int kClientWidth = 428;
 constexpr int kClientHeight = 490;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-// Shows `text` from its start, as a freshly set edit control does.
-void SetEditText(QLineEdit* edit, const QString& text) {
-  edit->setText(text);
-  edit->setCursorPosition(0);
-}
 
 }  // namespace
 

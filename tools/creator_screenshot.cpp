@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,13 +42,28 @@ class ScriptedDialogs : public seedcraft::Dialogs {
   QString output_;
 };
 
+// The hasher reads at offsets on as many threads as there are cores. Each read waits for its
+// turn at a 1 ms pause and takes at most 256 KiB, which holds the job to about 256 MB a second on
+// any machine.
 class SlowReads : public seedcraft::platform::FileIo {
  public:
   std::int64_t Read(seedcraft::platform::NativeHandle handle, void* buffer,
                     std::size_t size) override {
-    std::this_thread::sleep_for(1ms);
-    return FileIo::Read(handle, buffer, std::min<std::size_t>(size, 256 * 1024));
+    return FileIo::Read(handle, buffer, Paced(size));
   }
+  std::int64_t ReadAt(seedcraft::platform::NativeHandle handle, void* buffer, std::size_t size,
+                      std::int64_t offset) override {
+    return FileIo::ReadAt(handle, buffer, Paced(size), offset);
+  }
+
+ private:
+  std::size_t Paced(std::size_t size) {
+    const std::lock_guard<std::mutex> oneAtATime(mutex_);
+    std::this_thread::sleep_for(1ms);
+    return std::min<std::size_t>(size, 256 * 1024);
+  }
+
+  std::mutex mutex_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "creator/window/creator_inputs.h"
 #include "creator/window/report_create_error.h"
 #include "gui/dialogs.h"
+#include "gui/edit_text.h"
 
 namespace seedcraft {
 namespace {
@@ -168,7 +169,7 @@ void CreatorWindow::ChooseContent() {
       folder += QDir::separator();
     }
     if (platform::QueryFileSize(folder.toStdString()) == platform::kPathIsFolder) {
-      contentPathEdit_->setText(folder);
+      SetEditText(contentPathEdit_, folder);
     }
     return;
   }
@@ -176,7 +177,7 @@ void CreatorWindow::ChooseContent() {
       dialogs_.ChooseFileToOpen(this, QStringLiteral("Все файлы (*)")).path);
   // A missing path, a folder and an empty file are all refused without a word.
   if (!file.isEmpty() && platform::QueryFileSize(file.toStdString()) > 0) {
-    contentPathEdit_->setText(file);
+    SetEditText(contentPathEdit_, file);
   }
 }
 
@@ -191,7 +192,7 @@ void CreatorWindow::ChooseTorrentPath() {
   }
   const std::string path = ApplyTorrentExtension(
       QDir::toNativeSeparators(choice.path).toStdString(), choice.filterIndex == 0);
-  torrentPathEdit_->setText(QString::fromStdString(path));
+  SetEditText(torrentPathEdit_, QString::fromStdString(path));
 }
 
 void CreatorWindow::StartJob() {
@@ -304,20 +305,15 @@ void CreatorWindow::ShowProgress(const std::string& text, float percent) {
 }
 
 void CreatorWindow::WaitForJobThreadWithEvents() {
-  // The worker's progress calls wait for this thread, so the wait runs an event loop rather than
+  // The worker's progress calls wait for this thread, so the wait takes events rather than
   // blocking. Control events are ignored meanwhile (the job thread is still set) and so is a
-  // second close (askingAbort_).
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(kAbortPollPeriod);
-  connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-    if (jobFinished_.load(std::memory_order_acquire)) {
-      loop.quit();
-    }
-  });
-  poll.start();
-  if (!jobFinished_.load(std::memory_order_acquire)) {
-    loop.exec();
+  // second close (askingAbort_). Events are taken by hand, not by a nested event loop: while the
+  // application quits such a loop returns at once, and the join after it would then wait on a
+  // worker that waits on this thread.
+  QTimer wakeUp;  // its ticks end each wait for events, so the flag is seen soon after it is set
+  wakeUp.start(kAbortPollPeriod);
+  while (!jobFinished_.load(std::memory_order_acquire)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/editor/editor_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -89,6 +91,8 @@ std::vector<std::string> EditorHarness::Snapshot() const {
 std::vector<std::string> EditorHarness::Messages() const {
   std::vector<std::string> messages;
   for (const FakeDialogs::Message& message : dialogs_.messages()) {
+    // Every box is modal over the window, whatever it says.
+    EXPECT_EQ(message.owner, window_.get()) << message.text.toStdString();
     messages.push_back(std::string(IconName(message.icon)) + "|" + message.title.toStdString() +
                        "|" + message.text.toStdString());
   }

@@ -45,7 +45,7 @@ class EditorHarness {
   std::vector<std::pair<std::string, std::string>> Rows() const;
   // Everything the controls show, one "name=value" line per control, for before/after checks.
   std::vector<std::string> Snapshot() const;
-  // The messages shown so far as "icon|title|text".
+  // The messages shown so far as "icon|title|text"; each must have been owned by the window.
   std::vector<std::string> Messages() const;
 
  private:

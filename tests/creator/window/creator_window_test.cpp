@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -113,17 +115,27 @@ QJsonObject ReadWithLibtorrent(const std::string& torrent, const std::string& sa
 }
 
 // Reads slowly while `slow` is set: short reads with a pause before each, so that a job on a
-// large file runs long enough to be watched, clicked at and aborted.
+// large file runs long enough to be watched, clicked at and aborted. The hasher reads at
+// offsets, on as many threads as there are cores, so both kinds of read are slowed.
 class SlowReads : public platform::FileIo {
  public:
   std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size) override {
-    if (slow.load()) {
-      std::this_thread::sleep_for(5ms);
-      size = std::min<std::size_t>(size, 16 * 1024);
-    }
-    return FileIo::Read(handle, buffer, size);
+    return FileIo::Read(handle, buffer, Slowed(size));
+  }
+  std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      std::int64_t offset) override {
+    return FileIo::ReadAt(handle, buffer, Slowed(size), offset);
   }
   std::atomic<bool> slow{true};
+
+ private:
+  std::size_t Slowed(std::size_t size) const {
+    if (!slow.load()) {
+      return size;
+    }
+    std::this_thread::sleep_for(5ms);
+    return std::min<std::size_t>(size, 16 * 1024);
+  }
 };
 
 // Pauses before each write while `slow` is set, so that a job stays in its file list.
@@ -338,6 +350,41 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
   EXPECT_FALSE(pieceSize->isEditable());
 }
 
+// Tab walks the controls in creation order and wraps around; the trackers box passes Tab on
+// instead of typing it. Of the two options only the selected one is a stop, as in any exclusive
+// group; the arrow keys move between them.
+TEST_F(CreatorWindowTest, TabWalksTheControlsInCreationOrder) {
+  QApplication::setActiveWindow(window_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  // The control that has the focus, then the one after each of `presses` key presses.
+  const auto walk = [](Qt::Key key, int presses) {
+    std::vector<std::string> order;
+    for (int i = 0;; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      order.push_back(focus != nullptr ? focus->objectName().toStdString() : "(none)");
+      if (focus == nullptr || i == presses) {
+        return order;
+      }
+      QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+  };
+  const std::vector<std::string> forward = {
+      "fileOption",     "contentPathEdit", "contentChooserButton", "torrentPathEdit",
+      "torrentChooserButton", "trackersEdit", "commentEdit", "privateCheck", "pieceSizeCombo",
+      "createButton",   "fileOption"};
+  EXPECT_EQ(walk(Qt::Key_Tab, 10), forward);
+  EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
+
+  // Selecting the other option with the keyboard empties the content path as a click does.
+  ChooseFile(dir_.WriteFile("a.txt", "abc"));
+  ASSERT_FALSE(ContentPath().isEmpty());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_TRUE(Control<QRadioButton>("folderOption")->isChecked());
+  EXPECT_EQ(ContentPath(), QString());
+  const std::vector<std::string> backward = {"folderOption", "createButton", "pieceSizeCombo"};
+  EXPECT_EQ(walk(Qt::Key_Backtab, 2), backward);
+}
+
 TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent) {
   dir_.WriteFile("Фильмы/a.bin", Bytes(40000, 1));
   dir_.WriteFile("Фильмы/sub/b.txt", Bytes(100, 2));
@@ -427,6 +474,13 @@ TEST_F(CreatorWindowTest, ContentChooserTakesOnlyUsablePaths) {
   }
   ChooseFile(other);
   EXPECT_EQ(ContentPath(), QString::fromStdString(other));
+  // A path longer than the field shows its beginning, as in the output field.
+  const std::string deep = dir_.WriteFile(std::string(100, 'd') + "/deep.bin", "x");
+  ChooseFile(deep);
+  EXPECT_EQ(Control<QLineEdit>("contentPathEdit")->cursorPosition(), 0);
+  ChooseOutput(dir_.Path(std::string(100, 'o')));
+  EXPECT_EQ(Control<QLineEdit>("torrentPathEdit")->cursorPosition(), 0);
+  ChooseFile(other);
 
   Click("folderOption");
   EXPECT_EQ(ContentPath(), QString()) << "an option click empties the content path";
@@ -610,6 +664,22 @@ TEST_F(AbortTest, AbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
   Click("createButton");
   ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Сбор информации о файлах."); }));
   AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+}
+
+// A quit asked for while the program is stopping a job ends every event loop at once. The wait
+// for the job must still deliver the progress change the worker is blocked on, or neither
+// thread goes on.
+TEST_F(AbortTest, AbortWaitDeliversProgressWhileTheApplicationQuits) {
+  SlowReads reads;
+  platform::ScopedFileIo slowly(reads);
+  StartSlowJob(dir_.Path("out"));
+  // Without events taken, the worker soon waits on its next change of the bar.
+  std::this_thread::sleep_for(300ms);
+  QCoreApplication::exit(0);
+  AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+  // A main loop run to its end clears the quit for the tests that follow.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 TEST_F(CreatorWindowTest, ClosingWithoutAJobClosesAtOnce) {
