@@ -21,8 +21,7 @@ bool IsAscii(std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
+// Appends `codePoint` (at most U+10FFFF, not a surrogate) as UTF-8.
 void AppendUtf8(std::string& text, char32_t codePoint) {
   if (codePoint < 0x80) {
     text += static_cast<char>(codePoint);
@@ -40,6 +39,8 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
     text += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
 }
+
+}  // namespace
 
 std::string DecodeUtf8(std::string_view bytes) {
   bytes = UpToFirstZero(bytes);
@@ -139,12 +140,6 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
       return platform::AnsiToUtf8(bytes, platform::AnsiCodePage());
     }
   }
-}
-
-std::string AsciiLowercase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
 }
 
 bool EqualsAsciiLowercase(std::string_view text, std::string_view lowercase) {

@@ -19,12 +19,8 @@ std::string DecodeUtf8(std::string_view bytes);
 // ignored.
 std::string DecodeUtf16Le(std::string_view bytes);
 
-// Appends `codePoint` (at most U+10FFFF, not a surrogate) to `text` as UTF-8.
-void AppendUtf8(std::string& text, char32_t codePoint);
-
 // ASCII-only case folding, the rule for keys and the "encoding" value.
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-std::string AsciiLowercase(std::string_view text);
 // Whether `text` equals `lowercase` (already lowercase ASCII) when `text` is lowercased.
 bool EqualsAsciiLowercase(std::string_view text, std::string_view lowercase);
 
