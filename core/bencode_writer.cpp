@@ -28,4 +28,11 @@ void WriteBencodeString(BufferedOutput& out, std::string_view utf8) {
   out.Write(utf8);
 }
 
+void WriteOptionalText(BufferedOutput& out, std::string_view key, std::string_view value) {
+  if (!value.empty()) {
+    WriteBencodeString(out, key);
+    WriteBencodeString(out, value);
+  }
+}
+
 }  // namespace seedcraft

@@ -44,14 +44,6 @@ bool CanBeWritten(const TorrentInfo& record) {
 
 void WriteKey(BufferedOutput& out, std::string_view key) { WriteBencodeString(out, key); }
 
-// Optional texts leave out their key together with an empty value.
-void WriteOptionalText(BufferedOutput& out, std::string_view key, std::string_view value) {
-  if (!value.empty()) {
-    WriteKey(out, key);
-    WriteBencodeString(out, value);
-  }
-}
-
 void WriteTrackers(BufferedOutput& out, const TorrentInfo& record) {
   WriteOptionalText(out, "announce", record.announce);
   if (record.announceList.empty()) {

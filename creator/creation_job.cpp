@@ -161,8 +161,8 @@ class CreationRun {
       out_.Put('e');
       out_.Put('e');
     }
-    OptionalText("comment", job_.comment);
-    OptionalText("created by", job_.createdBy);
+    WriteOptionalText(out_, "comment", job_.comment);
+    WriteOptionalText(out_, "created by", job_.createdBy);
     Text("creation date");
     // The field is signed 32-bit; later times keep their low 32 bits.
     WriteBencodeInteger(out_, static_cast<std::int32_t>(clock_()));
@@ -268,8 +268,8 @@ class CreationRun {
       WriteBencodeInteger(out_, 1);
     }
     out_.Put('e');
-    OptionalText("publisher", job_.publisher);
-    OptionalText("publisher-url", job_.publisherUrl);
+    WriteOptionalText(out_, "publisher", job_.publisher);
+    WriteOptionalText(out_, "publisher-url", job_.publisherUrl);
     out_.Put('e');
     return Flow::Continue;
   }
@@ -308,14 +308,6 @@ class CreationRun {
   bool AbortAsked() const { return job_.abortFlag.load() == 1; }
 
   void Text(std::string_view text) { WriteBencodeString(out_, text); }
-
-  // An optional key is left out with its value when the value is empty.
-  void OptionalText(std::string_view key, std::string_view value) {
-    if (!value.empty()) {
-      Text(key);
-      Text(value);
-    }
-  }
 
   CreationJob& job_;
   const CreationClock& clock_;
