@@ -32,17 +32,6 @@ double WholePart(float percent) {
   return std::trunc(static_cast<double>(percent));
 }
 
-// The whole number nearest to `percent`, a fraction of exactly one half going to the even one.
-double RoundHalfToEven(float percent) {
-  const double value = percent;
-  const double below = std::floor(value);
-  const double fraction = value - below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) {
-    return below + 1.0;
-  }
-  return below;
-}
-
 }  // namespace
 
 std::string ShortenStatusText(const std::string& text) {
@@ -67,7 +56,8 @@ ProgressFilter::Change ProgressFilter::Update(const std::string& text, float per
     change.statusText = ShortenStatusText(text);
   }
   if (WholePart(percent) != static_cast<double>(lastPercent_)) {
-    const double nearest = RoundHalfToEven(percent);
+    // The default rounding mode takes a fraction of exactly one half to the even neighbour.
+    const double nearest = std::nearbyint(static_cast<double>(percent));
     lastPercent_ = static_cast<std::int64_t>(WholePart(static_cast<float>(nearest)));
     // The bar's range is 0 to 100; a partial last piece can carry the count above 100.
     change.barPosition = static_cast<int>(std::clamp<std::int64_t>(lastPercent_, 0, 100));

@@ -81,7 +81,8 @@ std::string ApplyTorrentExtension(std::string path, bool torrentFilterSelected) 
   constexpr char kSeparators[] = {'/', platform::kPathSeparator, '\0'};
   const std::size_t nameStart = path.find_last_of(kSeparators);
   const std::size_t dot = path.rfind('.');
-  const bool hasDotInName = dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
+  const bool hasDotInName =
+      dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
   if (!hasDotInName || dot + 1 == path.size()) {
     path += ".torrent";
   }
