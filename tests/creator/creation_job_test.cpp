@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -852,11 +851,7 @@ class MakeProcess {
 // hashing, while the digests go out and the file is put in place), the job leaves at the output
 // path either the old file or the complete new one, and the content as it was.
 TEST(CreationJob, AKilledJobLeavesTheOldOutputOrTheCompleteNewOne) {
-  const char* buildDir = std::getenv("SEEDCRAFT_BUILD_DIR");
-  const std::string tool = buildDir != nullptr ? std::string(buildDir) + "/tools/torrent_make" : "";
-  if (tool.empty() || !fs::exists(tool)) {
-    GTEST_SKIP() << "no tools/torrent_make in SEEDCRAFT_BUILD_DIR; run the test through CTest";
-  }
+  const std::string tool = SEEDCRAFT_TORRENT_MAKE;
   testing::TempDir dir;
   for (int i = 0; i < 64; ++i) {
     dir.WriteFile("content/file-" + std::to_string(100 + i), Patterned(256 * 1024, i));
