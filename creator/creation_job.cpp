@@ -188,8 +188,8 @@ class CreationRun {
     if (AbortAsked()) {
       return Flow::Aborted;
     }
-    // Hashing a file that the job then replaces would describe content that is gone, and a
-    // link into the output's folder would list the job's own unfinished file.
+    // The output must be no file of the content by any name, or the torrent would replace what
+    // it describes; a link into the output's folder would list the job's own unfinished file.
     if (ContentListsOutput(job_.contentPath, entries,
                            {job_.torrentPath, output_.temporaryPath()})) {
       return Fail(CreateError::CreateFailed, job_.torrentPath);

@@ -27,7 +27,8 @@ class UnfinishedOutput {
 };
 
 // The record between the creator window and the creation job. The window fills it before the
-// worker starts; while the job runs the window writes only abortFlag and reads nothing.
+// worker starts; while the job runs the window writes only abortFlag, reads nothing, and may
+// call DiscardUnfinishedOutput.
 struct CreationJob {
   std::string torrentPath;
   std::string contentPath;
