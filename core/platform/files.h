@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "core/platform/path_separator.h"
+
 // The file layer of the core. Everything here is shared by every system; only the FileIo
 // implementation (one per operating system) makes system calls.
 namespace seedcraft::platform {
 
 #ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
 using NativeHandle = void*;
 #else
-inline constexpr char kPathSeparator = '/';
 using NativeHandle = int;
 #endif
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "tests/support/temp_dir.h"
