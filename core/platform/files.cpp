@@ -226,7 +226,8 @@ OutputFile::~OutputFile() { Close(); }
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(other.handle_),
       open_(std::exchange(other.open_, false)),
-      bytesWritten_(other.bytesWritten_),
+      holding_(std::exchange(other.holding_, false)),
+      held_(std::move(other.held_)),
       error_(other.error_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -234,7 +235,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     Close();
     handle_ = other.handle_;
     open_ = std::exchange(other.open_, false);
-    bytesWritten_ = other.bytesWritten_;
+    holding_ = std::exchange(other.holding_, false);
+    held_ = std::move(other.held_);
     error_ = other.error_;
   }
   return *this;
@@ -242,7 +244,6 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 bool OutputFile::CreateOrTruncate(const std::string& path) {
   Close();
-  bytesWritten_ = 0;
   open_ = CurrentFileIo().Create(path, CreateMode::CreateOrTruncate, NewFileAccess::Default,
                                  handle_, error_);
   return open_;
@@ -250,7 +251,6 @@ bool OutputFile::CreateOrTruncate(const std::string& path) {
 
 bool OutputFile::CreateNew(const std::string& path, NewFileAccess access) {
   Close();
-  bytesWritten_ = 0;
   open_ = CurrentFileIo().Create(path, CreateMode::New, access, handle_, error_);
   return open_;
 }
@@ -259,7 +259,13 @@ void OutputFile::Adopt(NativeHandle handle) {
   Close();
   handle_ = handle;
   open_ = true;
-  bytesWritten_ = 0;
+}
+
+void OutputFile::HoldInMemory() { holding_ = true; }
+
+std::string OutputFile::TakeHeld() {
+  holding_ = false;
+  return std::exchange(held_, std::string());
 }
 
 bool OutputFile::IsOpen() const { return open_; }
@@ -267,6 +273,10 @@ bool OutputFile::IsOpen() const { return open_; }
 bool OutputFile::Write(const void* data, std::size_t size) {
   if (!open_) {
     return false;
+  }
+  if (holding_) {
+    held_.append(static_cast<const char*>(data), size);
+    return true;
   }
   FileIo& io = CurrentFileIo();
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -280,7 +290,6 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     }
     bytes += put;
     size -= static_cast<std::size_t>(put);
-    bytesWritten_ += put;
   }
   return true;
 }
@@ -292,6 +301,8 @@ bool OutputFile::Close() {
     return true;
   }
   open_ = false;
+  holding_ = false;
+  held_.clear();
   return CurrentFileIo().Close(handle_, error_);
 }
 
@@ -396,6 +407,7 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
     }
     undo->kind = InPlaceUndo::Kind::Created;
     undo_ = std::move(undo);
+    file_.HoldInMemory();
     return true;
   }
   if (facts.kind == PathKind::File && !ReadOldBytes(*undo)) {
@@ -408,6 +420,9 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
     return false;
   }
   file_.Adopt(handle);
+  if (undo->kind == InPlaceUndo::Kind::OldBytes) {
+    file_.HoldInMemory();
+  }
   undo_ = std::move(undo);
   return true;
 }
@@ -463,9 +478,14 @@ bool ReplacementFile::Commit() {
 bool ReplacementFile::CommitInPlace() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
-  const bool cut = undo_->kind == InPlaceUndo::Kind::Stream ||
-                   io.Resize(file_.handle(), file_.bytesWritten(), error);
-  if (!cut || !file_.Sync()) {
+  bool written = true;
+  if (undo_->kind != InPlaceUndo::Kind::Stream) {
+    const std::string bytes = file_.TakeHeld();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    written = WriteAllAt(io, file_.handle(), data, bytes.size(), 0, error) &&
+              io.Resize(file_.handle(), static_cast<std::int64_t>(bytes.size()), error);
+  }
+  if (!written || !file_.Sync()) {
     Discard();
     return false;
   }
