@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <spawn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <cstdio>
@@ -15,8 +17,6 @@
 #include "core/torrent_loader.h"
 #include "core/unicode_text.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace seedcraft {
 namespace {
@@ -67,55 +67,74 @@ TEST(ListingOrder, TheTableInTheTreeIsWhatTheGeneratorMakes) {
               ReadFile(SEEDCRAFT_SOURCE_DIR "/core/simple_uppercase_table.h"));
 }
 
-// Runs torrent_make on `content` with `environment` as its whole environment; the file order
-// and the info hash of what it made.
-std::pair<std::vector<std::string>, std::string> MakeFolderTorrent(
-    const std::string& content, const std::string& output,
-    const std::vector<std::string>& environment) {
-  const std::string tool = SEEDCRAFT_TORRENT_MAKE;
-  std::vector<std::string> arguments = {tool, "--folder", content, output};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) {
-    argv.push_back(argument.data());
+constexpr int kCannotHide = 90;  // exit status of a child that could not hide the locales
+
+// Hides every installed locale from this process and its children: an empty folder is mounted
+// over the system's locale folder in a mount namespace of their own.
+bool HideLocales(const std::string& emptyFolder) {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount(emptyFolder.c_str(), "/usr/lib/locale", nullptr, MS_BIND, nullptr) == 0 &&
+         ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr)) == nullptr;
+}
+
+struct Made {
+  bool ran = false;
+  std::vector<std::string> files;
+  std::string infoHash;
+};
+
+// Runs torrent_make on `content` under C.UTF-8, with the locales hidden when `emptyFolder` is
+// given; the file order and the info hash of what it made.
+Made MakeFolderTorrent(const std::string& content, const std::string& output,
+                       const std::string& emptyFolder = "") {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!emptyFolder.empty() && !HideLocales(emptyFolder)) {
+      ::_exit(kCannotHide);
+    }
+    char* argv[] = {const_cast<char*>(SEEDCRAFT_TORRENT_MAKE), const_cast<char*>("--folder"),
+                    const_cast<char*>(content.c_str()), const_cast<char*>(output.c_str()),
+                    nullptr};
+    char* envp[] = {const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
+    ::execve(SEEDCRAFT_TORRENT_MAKE, argv, envp);
+    ::_exit(127);
   }
-  argv.push_back(nullptr);
-  std::vector<std::string> variables = environment;
-  std::vector<char*> envp;
-  for (std::string& variable : variables) {
-    envp.push_back(variable.data());
-  }
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  EXPECT_EQ(::posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  Made made;
   int status = 0;
   EXPECT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotHide) {
+    return made;
+  }
+  made.ran = true;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   TorrentInfo record;
   EXPECT_TRUE(LoadTorrent(output, record));
-  std::vector<std::string> files;
   for (const TorrentFile& file : record.info.files) {
-    files.push_back(file.path.front());
+    made.files.push_back(file.path.front());
   }
-  return {files, record.infoHash};
+  made.infoHash = record.infoHash;
+  return made;
 }
 
-// Without any locale installed (LOCPATH leads nowhere), the names that only a Unicode mapping
-// orders rightly (é before Ê, ё before я) still come in NTFS order, and the info hash stays.
+// With no locale installed at all, the names that only a Unicode mapping orders rightly (é
+// before Ê, ё before я) still come in NTFS order, and the info hash stays the same.
 TEST(ListingOrder, AFolderTorrentDoesNotDependOnAnInstalledLocale) {
   TempDir dir;
   for (const char* name : {"\u044f", "\u0451", "\u00ca", "\u00e9", "Z", "_x", "a", "B"}) {
     dir.WriteFile(std::string("c/") + name, name);
   }
-  const std::string noLocales = dir.MakeFolder("no-locales");
-  const auto withLocale =
-      MakeFolderTorrent(dir.Path("c"), dir.Path("with.torrent"), {"LC_ALL=C.UTF-8"});
-  const auto without = MakeFolderTorrent(dir.Path("c"), dir.Path("without.torrent"),
-                                         {"LC_ALL=C.UTF-8", "LOCPATH=" + noLocales});
-  const std::vector<std::string> found = {"\u044f", "\u0451", "\u00ca", "\u00e9",
-                                          "_x",     "Z",      "B",      "a"};
-  EXPECT_EQ(withLocale.first, found);
-  EXPECT_EQ(without.first, found);
-  EXPECT_EQ(without.second, withLocale.second);
+  const Made without =
+      MakeFolderTorrent(dir.Path("c"), dir.Path("without.torrent"), dir.MakeFolder("empty"));
+  if (!without.ran) {
+    GTEST_SKIP() << "cannot hide the installed locales here (needs a mount namespace)";
+  }
+  const Made with = MakeFolderTorrent(dir.Path("c"), dir.Path("with.torrent"));
+  const std::vector<std::string> listed = {"\u044f", "\u0451", "\u00ca", "\u00e9",
+                                           "_x",      "Z",       "B",       "a"};
+  EXPECT_EQ(without.files, listed);
+  EXPECT_EQ(with.files, listed);
+  EXPECT_EQ(without.infoHash, with.infoHash);
 }
 
 }  // namespace
