@@ -65,22 +65,31 @@ std::string FolderOf(const std::string& path) {
   return start == 0 ? std::string(".") : path.substr(0, start);
 }
 
-// Writes all of `data` at `offset` on; false at the first failure.
-bool WriteAllAt(FileIo& io, NativeHandle handle, const unsigned char* data, std::size_t size,
-                std::int64_t offset, FileError& error) {
-  while (size > 0) {
-    const std::int64_t put = io.WriteAt(handle, data, size, offset, error);
+// Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
+// false at the first failure (a write of nothing counts as one).
+template <typename WriteSome>
+bool WriteAll(const void* data, std::size_t size, FileError& error, WriteSome writeSome) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::int64_t put = writeSome(bytes + done, size - done, done);
     if (put <= 0) {
       if (put == 0) {
         error = FileError::Failed;
       }
       return false;
     }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-    offset += put;
+    done += static_cast<std::size_t>(put);
   }
   return true;
+}
+
+bool WriteAllAt(FileIo& io, NativeHandle handle, const void* data, std::size_t size,
+                std::int64_t offset, FileError& error) {
+  return WriteAll(
+      data, size, error, [&](const unsigned char* from, std::size_t left, std::size_t done) {
+        return io.WriteAt(handle, from, left, offset + static_cast<std::int64_t>(done), error);
+      });
 }
 
 }  // namespace
@@ -279,19 +288,10 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     return true;
   }
   FileIo& io = CurrentFileIo();
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    const std::int64_t put = io.Write(handle_, bytes, size, error_);
-    if (put <= 0) {
-      if (put == 0) {
-        error_ = FileError::Failed;
-      }
-      return false;
-    }
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteAll(data, size, error_,
+                  [&](const unsigned char* from, std::size_t left, std::size_t) {
+                    return io.Write(handle_, from, left, error_);
+                  });
 }
 
 bool OutputFile::Sync() { return open_ && CurrentFileIo().Sync(handle_, error_); }
@@ -481,8 +481,7 @@ bool ReplacementFile::CommitInPlace() {
   bool written = true;
   if (undo_->kind != InPlaceUndo::Kind::Stream) {
     const std::string bytes = file_.TakeHeld();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    written = WriteAllAt(io, file_.handle(), data, bytes.size(), 0, error) &&
+    written = WriteAllAt(io, file_.handle(), bytes.data(), bytes.size(), 0, error) &&
               io.Resize(file_.handle(), static_cast<std::int64_t>(bytes.size()), error);
   }
   if (!written || !file_.Sync()) {
