@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "core/platform/folder_listing.h"
