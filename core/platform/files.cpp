@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/platform/folder_listing.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -50,15 +51,9 @@ std::size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The part of a target's name that its temporary files repeat; never cut inside a UTF-8
-// sequence.
+// The part of a target's name that its temporary files repeat.
 std::string_view KeptName(std::string_view name) {
-  std::size_t kept = std::min(name.size(), kKeptNameBytes);
-  while (kept > 0 && kept < name.size() &&
-         (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
-    --kept;
-  }
-  return name.substr(0, kept);
+  return name.substr(0, Utf8PrefixLength(name, kKeptNameBytes));
 }
 
 std::string FolderOf(const std::string& path) {
