@@ -77,7 +77,8 @@ class FileIo {
   // file.
   virtual bool CreateUnnamed(const std::string& folder, NewFileAccess access, NativeHandle& handle,
                              FileError& error);
-  // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists).
+  // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists). Never
+  // called where CreateUnnamed is Unsupported.
   virtual bool LinkUnnamed(NativeHandle handle, const std::string& path, FileError& error);
   // Gives the new file `handle` the owner and access rights of the file at `model`, as far as
   // the system lets this user hand a file over; fails when the access rights cannot be set.
