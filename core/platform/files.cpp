@@ -115,6 +115,17 @@ bool RemoveFile(const std::string& path) {
   return CurrentFileIo().Remove(path, error);
 }
 
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
+  PathFacts facts;
+  FileError error = FileError::None;
+  if (path.empty() || !CurrentFileIo().Query(path, facts, error) ||
+      facts.kind == PathKind::Missing || facts.identity == FileIdentity{}) {
+    return false;
+  }
+  identity = facts.identity;
+  return true;
+}
+
 bool CanWriteFile(const std::string& path) {
   if (path.empty()) {
     return false;

@@ -50,9 +50,18 @@ enum class NewFileAccess : std::uint8_t {
 
 enum class PathKind : std::uint8_t { Missing, File, Folder, Other };
 
+// Names one file whatever path or link reaches it: another hard link or a bind mount of a file
+// has the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct PathFacts {
   PathKind kind = PathKind::Missing;
   std::int64_t size = 0;  // of a file, and of an Other (a device) where the system tells it
+  FileIdentity identity;  // all zero where the system tells none
 };
 
 // The system calls behind the file layer, one implementation per operating system. Tests derive
@@ -136,6 +145,9 @@ inline constexpr std::int64_t kPathIsFolder = -2;
 std::int64_t QueryFileSize(const std::string& path);
 
 bool RemoveFile(const std::string& path);
+
+// The identity of the file that `path` leads to after its links; false when there is none.
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity);
 
 // True when `path` names no file yet, or a file that this process may open for writing.
 bool CanWriteFile(const std::string& path);

@@ -98,6 +98,8 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
                : S_ISREG(info.st_mode) ? PathKind::File
                                        : PathKind::Other;
   facts.size = facts.kind == PathKind::Folder ? 0 : static_cast<std::int64_t>(info.st_size);
+  facts.identity = {static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }
 
