@@ -192,10 +192,7 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
     ::fchown(handle, static_cast<uid_t>(-1), old.st_gid);
   }
   // Set after the owner, whose change may clear some bits.
-  if (::fchmod(handle, old.st_mode & 07777) != 0 && ::fchmod(handle, old.st_mode & 0777) != 0) {
-    return Failed(error);
-  }
-  return true;
+  return ::fchmod(handle, old.st_mode & 0777) == 0 || Failed(error);
 }
 
 bool FileIo::Length(NativeHandle handle, std::int64_t& length, FileError& error) {
