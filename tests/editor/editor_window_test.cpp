@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -14,14 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
-#include <QTextCursor>
 #include <QToolTip>
 #include <QUrl>
 #include <string>
@@ -29,6 +28,7 @@
 
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
+#include "editor/qt/tracker_box.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/support/failing_file_io.h"
 
@@ -136,7 +136,6 @@ TEST_F(EditorWindowTest, WindowHasEveryControlInCreationOrderAtItsPlace) {
   EXPECT_TRUE(editor.Find<QLabel>("fileLabel")->alignment() & Qt::AlignLeft);
   EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
   EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
-  EXPECT_EQ(editor.Find<QPlainTextEdit>("trackersBox")->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 TEST_F(EditorWindowTest, FileListIsATwoColumnReportWithGridAndSingleRowSelection) {
@@ -398,11 +397,14 @@ TEST_F(EditorWindowTest, AnythingButOneTorrentFileIsRefusedAndChangesNothing) {
 TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
   editor.Choose(path);
-  // Lines typed with Enter, pasted with CR LF, and broken with Shift+Enter are all lines.
-  editor.SetTrackers(QStringLiteral("http://a.example/\n\n   \r\n\t\n http://b.example/ "));
-  QTextCursor cursor = editor.Find<QPlainTextEdit>("trackersBox")->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("http://c"));
+  // Lines typed with Enter or Shift+Enter and pasted with CR LF or lone CR are all lines.
+  TrackerBox* box = editor.Find<TrackerBox>("trackersBox");
+  box->SetText(QStringLiteral("http://a.example/\n"));
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+  QApplication::clipboard()->setText(QStringLiteral("\r\n   \r\t\n http://b.example/ "));
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(box, QStringLiteral("http://c"));
   editor.dialogs().Clear();
   editor.PressSave();
 
