@@ -121,27 +121,21 @@ void TrackerBox::Replace(qsizetype from, qsizetype to, const QString& inserted) 
   ShowCaret();
 }
 
-void TrackerBox::Undo() {
-  if (undo_.empty()) {
+void TrackerBox::Undo() { StepBack(undo_, redo_); }
+
+void TrackerBox::Redo() { StepBack(redo_, undo_); }
+
+void TrackerBox::StepBack(std::vector<Edit>& from, std::vector<Edit>& onto) {
+  if (from.empty()) {
     return;
   }
-  Edit edit = std::move(undo_.back());
-  undo_.pop_back();
+  Edit edit = std::move(from.back());
+  from.pop_back();
   lines_.Replace(edit.position, edit.position + edit.inserted.size(), edit.removed);
   caret_ = anchor_ = edit.position + edit.removed.size();
-  redo_.push_back(std::move(edit));
-  ShowCaret();
-}
-
-void TrackerBox::Redo() {
-  if (redo_.empty()) {
-    return;
-  }
-  Edit edit = std::move(redo_.back());
-  redo_.pop_back();
-  lines_.Replace(edit.position, edit.position + edit.removed.size(), edit.inserted);
-  caret_ = anchor_ = edit.position + edit.inserted.size();
-  undo_.push_back(std::move(edit));
+  // What was just done, the way round that takes it back again.
+  std::swap(edit.removed, edit.inserted);
+  onto.push_back(std::move(edit));
   ShowCaret();
 }
 

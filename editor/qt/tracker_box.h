@@ -60,6 +60,8 @@ class TrackerBox : public QAbstractScrollArea {
   void Replace(qsizetype from, qsizetype to, const QString& inserted);
   void Undo();
   void Redo();
+  // Takes back the last edit of `from` and keeps its inverse in `onto`.
+  void StepBack(std::vector<Edit>& from, std::vector<Edit>& onto);
   void Copy() const;
   void Paste();
   void DeleteSelection();
@@ -85,7 +87,7 @@ class TrackerBox : public QAbstractScrollArea {
   // the last move was not up or down.
   int verticalMoveX_ = -1;
   std::vector<Edit> undo_;
-  std::vector<Edit> redo_;
+  std::vector<Edit> redo_;  // each the inverse of an edit taken back
   QBasicTimer blink_;
   bool caretShown_ = false;
 };

@@ -21,20 +21,11 @@
 namespace seedcraft::testing {
 namespace {
 
-const std::string kSeparator(1, platform::kPathSeparator);
 const std::string kChoosePath = std::string("warning||") + editor_messages::kChoosePath;
 const std::string kSaved = std::string("information||") + editor_messages::kSaved;
 const std::string kSaveFailed = std::string("warning||") + editor_messages::kSaveFailed;
 
 using Lines = std::vector<std::string>;
-
-std::string Join(std::initializer_list<const char*> parts) {
-  std::string joined;
-  for (const char* part : parts) {
-    joined += (joined.empty() ? "" : kSeparator) + part;
-  }
-  return joined;
-}
 
 class EditorPresenterTest : public ::testing::Test {
  protected:
@@ -92,8 +83,8 @@ TEST_F(EditorPresenterTest, ShowsEveryFieldOfAMultiFileTorrent) {
   EXPECT_TRUE(shown.rootFolderEditable);
   EXPECT_TRUE(shown.isPrivate);
   const std::vector<FileRow> rows = {{"readme.txt", 1000},
-                                     {Join({"docs", "guide.pdf"}), 70000},
-                                     {Join({"media", "season 1", "episode.mkv"}), 12345678}};
+                                     {NativePath({"docs", "guide.pdf"}), 70000},
+                                     {NativePath({"media", "season 1", "episode.mkv"}), 12345678}};
   EXPECT_EQ(shown.files, rows);
 }
 

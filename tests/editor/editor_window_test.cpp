@@ -26,24 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "editor/qt/tracker_box.h"
 #include "tests/editor/editor_test_support.h"
-#include "tests/support/failing_file_io.h"
 
 namespace seedcraft::testing {
 namespace {
-
-const std::string kSeparator(1, platform::kPathSeparator);
-
-std::string Join(std::initializer_list<const char*> parts) {
-  std::string joined;
-  for (const char* part : parts) {
-    joined += (joined.empty() ? "" : kSeparator) + part;
-  }
-  return joined;
-}
 
 class EditorWindowTest : public ::testing::Test {
  protected:
@@ -284,8 +272,8 @@ TEST_F(EditorWindowTest, ShowsEveryFieldOfAMultiFileTorrent) {
   EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"readme.txt", "1000"},
-      {Join({"docs", "guide.pdf"}), "70000"},
-      {Join({"media", "season 1", "episode.mkv"}), "12345678"}};
+      {NativePath({"docs", "guide.pdf"}), "70000"},
+      {NativePath({"media", "season 1", "episode.mkv"}), "12345678"}};
   EXPECT_EQ(editor.Rows(), rows);
 }
 
@@ -308,7 +296,7 @@ TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
   };
   EXPECT_EQ(tooltipAt(0), "");
-  EXPECT_EQ(tooltipAt(1), Join({"folder", longName.c_str()}));
+  EXPECT_EQ(tooltipAt(1), NativePath({"folder", longName.c_str()}));
   QToolTip::hideText();
 }
 

@@ -1,8 +1,20 @@
 #include "tests/editor/torrent_fixture.h"
 
+#include "core/platform/files.h"
 #include "core/sha1.h"
 
 namespace seedcraft::testing {
+
+std::string NativePath(std::initializer_list<const char*> components) {
+  std::string joined;
+  for (const char* component : components) {
+    if (!joined.empty()) {
+      joined += platform::kPathSeparator;
+    }
+    joined += component;
+  }
+  return joined;
+}
 
 std::string BencodeString(const std::string& text) {
   return std::to_string(text.size()) + ":" + text;

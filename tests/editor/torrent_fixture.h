@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct TorrentFixture {
 TorrentFixture SampleFolderTorrent();
 // A single-file torrent.
 TorrentFixture SampleFileTorrent();
+
+// A file's path components joined as the file list shows them, with the native separator.
+std::string NativePath(std::initializer_list<const char*> components);
 
 // Bencode tokens for building fixtures by hand.
 std::string BencodeString(const std::string& text);
