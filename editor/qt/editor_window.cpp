@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QRect>
 #include <QUrl>
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "editor/editor_layout.h"
 #include "editor/qt/file_list_model.h"
 #include "editor/qt/file_list_view.h"
 #include "editor/qt/label_tip_delegate.h"
@@ -23,9 +26,6 @@
 
 namespace seedcraft {
 namespace {
-
-constexpr int kClientWidth = 428;
-constexpr int kClientHeight = 490;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -51,8 +51,8 @@ EditorWindow::EditorWindow(DialogService& dialogs, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       presenter_(*this, dialogs) {
   setObjectName(QStringLiteral("editorWindow"));
-  setWindowTitle(QStringLiteral("Редактирование Torrent файла"));
-  setFixedSize(kClientWidth, kClientHeight);
+  setWindowTitle(QString::fromUtf8(editor_layout::kCaption));
+  setFixedSize(editor_layout::kClientWidth, editor_layout::kClientHeight);
   CreateControls();
   setAcceptDrops(true);
   connect(browseButton_, &QPushButton::clicked, this, [this] { presenter_.Browse(); });
@@ -64,71 +64,75 @@ EditorWindow::~EditorWindow() = default;
 
 // The controls are created in the order the focus moves through them with Tab.
 void EditorWindow::CreateControls() {
-  const auto label = [this](const char* name, const QString& text, QRect geometry,
-                            Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* control = new QLabel(text, this);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    control->setAlignment(alignment | Qt::AlignTop);
-    return control;
+  std::array<QWidget*, editor_layout::kControlCount> controls{};
+  for (const editor_layout::Control& layout : editor_layout::kControls) {
+    const QString caption = QString::fromUtf8(layout.caption);
+    QWidget* control = nullptr;
+    switch (layout.kind) {
+      case editor_layout::Kind::Label: {
+        auto* label = new QLabel(caption, this);
+        label->setAlignment((layout.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        control = label;
+        break;
+      }
+      case editor_layout::Kind::Edit: {
+        auto* edit = new QLineEdit(this);
+        edit->setReadOnly(layout.readOnly);
+        // The fields show texts of any length from the file; a cut one would be saved cut.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        control = edit;
+        break;
+      }
+      case editor_layout::Kind::Button: {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(false);
+        control = button;
+        break;
+      }
+      case editor_layout::Kind::RichEdit:
+        control = new TrackerBox(this);
+        break;
+      case editor_layout::Kind::GroupBox:
+        // It only frames the controls below it; they stay children of the window.
+        control = new QGroupBox(caption, this);
+        break;
+      case editor_layout::Kind::CheckBox:
+        control = new QCheckBox(caption, this);
+        break;
+      case editor_layout::Kind::ListView:
+        control = CreateFileList();
+        break;
+    }
+    control->setObjectName(QLatin1String(layout.role));
+    control->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
+    controls[static_cast<std::size_t>(layout.id)] = control;
+  }
+  const auto edit = [&controls](editor_layout::Id id) {
+    return static_cast<QLineEdit*>(controls[static_cast<std::size_t>(id)]);
   };
-  const auto edit = [this](const char* name, QRect geometry, bool readOnly = false) {
-    auto* control = new QLineEdit(this);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    control->setReadOnly(readOnly);
-    // The fields show texts of any length from the file; a cut one would be saved cut.
-    control->setMaxLength(std::numeric_limits<int>::max());
-    return control;
-  };
-  const auto button = [this](const char* name, const QString& text, QRect geometry) {
-    auto* control = new QPushButton(text, this);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    control->setAutoDefault(false);
-    return control;
-  };
+  pathEdit_ = edit(editor_layout::kPathEdit);
+  browseButton_ = static_cast<QPushButton*>(controls[editor_layout::kBrowseButton]);
+  trackersBox_ = static_cast<TrackerBox*>(controls[editor_layout::kTrackersBox]);
+  publisherEdit_ = edit(editor_layout::kPublisherEdit);
+  publisherUrlEdit_ = edit(editor_layout::kPublisherUrlEdit);
+  commentEdit_ = edit(editor_layout::kCommentEdit);
+  createdByEdit_ = edit(editor_layout::kCreatedByEdit);
+  creationDateEdit_ = edit(editor_layout::kCreationDateEdit);
+  totalSizeEdit_ = edit(editor_layout::kTotalSizeEdit);
+  pieceSizeEdit_ = edit(editor_layout::kPieceSizeEdit);
+  infoHashEdit_ = edit(editor_layout::kInfoHashEdit);
+  privateCheck_ = static_cast<QCheckBox*>(controls[editor_layout::kPrivateCheck]);
+  rootFolderEdit_ = edit(editor_layout::kRootFolderEdit);
+  saveButton_ = static_cast<QPushButton*>(controls[editor_layout::kSaveButton]);
 
-  label("fileLabel", QStringLiteral("Файл:"), {5, 15, 40, 15});
-  pathEdit_ = edit("pathEdit", {50, 10, 330, 20});
-  browseButton_ = button("browseButton", QStringLiteral("..."), {385, 10, 30, 20});
-  label("trackersLabel", QStringLiteral("Трекеры:"), {5, 40, 75, 15});
-  trackersBox_ = new TrackerBox(this);
-  trackersBox_->setObjectName(QStringLiteral("trackersBox"));
-  trackersBox_->setGeometry(5, 55, 410, 65);
-  label("publisherLabel", QStringLiteral("Публикатор:"), {5, 135, 110, 15});
-  publisherEdit_ = edit("publisherEdit", {120, 130, 295, 20});
-  label("publisherUrlLabel", QStringLiteral("Адрес публикатора"), {5, 160, 110, 15});
-  publisherUrlEdit_ = edit("publisherUrlEdit", {120, 155, 295, 20});
-  label("commentLabel", QStringLiteral("Комментарий"), {5, 185, 110, 15});
-  commentEdit_ = edit("commentEdit", {120, 180, 295, 20});
-  label("createdByLabel", QStringLiteral("Создано:"), {5, 210, 110, 15});
-  createdByEdit_ = edit("createdByEdit", {120, 205, 90, 20});
-  label("creationDateLabel", QStringLiteral("Дата создания:"), {225, 210, 90, 15},
-        Qt::AlignRight);
-  creationDateEdit_ = edit("creationDateEdit", {320, 205, 95, 20}, true);
-  label("totalSizeLabel", QStringLiteral("Размер, байт:"), {5, 235, 110, 15});
-  totalSizeEdit_ = edit("totalSizeEdit", {120, 230, 90, 20}, true);
-  label("pieceSizeLabel", QStringLiteral("Размер части:"), {225, 235, 90, 15}, Qt::AlignRight);
-  pieceSizeEdit_ = edit("pieceSizeEdit", {320, 230, 95, 20}, true);
+  for (QWidget* control : findChildren<QWidget*>()) {
+    control->installEventFilter(this);
+  }
+}
 
-  // The group box only frames the controls below it; they stay children of the window.
-  auto* group = new QGroupBox(
-      QStringLiteral("При редактировании изменится идентификатор торрента 'INFO Hash'!"), this);
-  group->setObjectName(QStringLiteral("infoHashGroup"));
-  group->setGeometry(5, 255, 410, 194);
-  label("infoHashLabel", QStringLiteral("INFO Hash:"), {10, 280, 65, 15});
-  infoHashEdit_ = edit("infoHashEdit", {80, 275, 330, 20}, true);
-  privateCheck_ = new QCheckBox(QStringLiteral("Частный торрент"), this);
-  privateCheck_->setObjectName(QStringLiteral("privateCheck"));
-  privateCheck_->setGeometry(300, 304, 110, 15);
-  label("rootFolderLabel", QStringLiteral("Корневая папка:"), {10, 306, 94, 15});
-  rootFolderEdit_ = edit("rootFolderEdit", {108, 300, 180, 20});
-
+FileListView* EditorWindow::CreateFileList() {
   fileListModel_ = new FileListModel(this);
   fileList_ = new FileListView(this);
-  fileList_->setObjectName(QStringLiteral("fileList"));
-  fileList_->setGeometry(10, 330, 400, 110);
   fileList_->setModel(fileListModel_);
   fileList_->setItemDelegate(new LabelTipDelegate(fileList_));
   fileList_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -151,14 +155,9 @@ void EditorWindow::CreateControls() {
   columns->setHighlightSections(false);
   columns->setStretchLastSection(false);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  columns->resizeSection(FileListModel::PathColumn, 290);
-  columns->resizeSection(FileListModel::SizeColumn, 80);
-
-  saveButton_ = button("saveButton", QStringLiteral("Сохранить"), {330, 457, 80, 24});
-
-  for (QWidget* control : findChildren<QWidget*>()) {
-    control->installEventFilter(this);
-  }
+  columns->resizeSection(FileListModel::PathColumn, editor_layout::kFileColumns[0].width);
+  columns->resizeSection(FileListModel::SizeColumn, editor_layout::kFileColumns[1].width);
+  return fileList_;
 }
 
 void EditorWindow::ShowPath(const std::string& path) { SetEditText(pathEdit_, FromUtf8(path)); }

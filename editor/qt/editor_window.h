@@ -44,6 +44,7 @@ class EditorWindow : public QWidget, public EditorView {
 
  private:
   void CreateControls();
+  FileListView* CreateFileList();
   // Files dragged anywhere over the window are the window's: taken when the presenter accepts
   // them, refused otherwise. False for a drag of anything else, which the control may take.
   bool HandleFileDrag(QEvent::Type type, QDropEvent* event);

@@ -1,8 +1,13 @@
 #include "editor/qt/file_list_model.h"
 
+#include <iterator>
 #include <utility>
 
+#include "editor/editor_layout.h"
+
 namespace seedcraft {
+
+static_assert(std::size(editor_layout::kFileColumns) == FileListModel::ColumnCount);
 
 void FileListModel::SetRows(std::vector<FileRow> rows) {
   beginResetModel();
@@ -43,14 +48,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
   }
   if (role == Qt::DisplayRole) {
-    switch (section) {
-      case PathColumn:
-        return QStringLiteral("Файл");
-      case SizeColumn:
-        return QStringLiteral("Размер");
-      default:
-        return {};
-    }
+    return section >= 0 && section < ColumnCount
+               ? QString::fromUtf8(editor_layout::kFileColumns[section].caption)
+               : QVariant();
   }
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));

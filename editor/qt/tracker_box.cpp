@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -67,6 +70,8 @@ TrackerBox::TrackerBox(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  // Text dragged in, a tracker's address from a web page for one, lands where it is dropped.
+  viewport()->setAcceptDrops(true);
   verticalScrollBar()->setSingleStep(1);
   UpdateScrollBars();
 }
@@ -513,6 +518,28 @@ void TrackerBox::mouseDoubleClickEvent(QMouseEvent* event) {
   while (end < text.size() && !IsWordSeparator(text[end])) ++end;
   anchor_ = start;
   MoveCaret(end, true);
+}
+
+void TrackerBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasText()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TrackerBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasText()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TrackerBox::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    return;
+  }
+  MoveCaret(PositionAt(event->position().toPoint()), false);
+  Insert(event->mimeData()->text());
+  event->acceptProposedAction();
+  setFocus();
 }
 
 void TrackerBox::contextMenuEvent(QContextMenuEvent* event) {

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStringList>
 #include <QTest>
 #include <random>
@@ -139,6 +142,19 @@ TEST_F(TrackerBoxTest, ClickPlacesTheCaret) {
   EXPECT_EQ(box.caret(), 4 + 3);
   QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(300, 3));
   EXPECT_EQ(box.caret(), 3);
+}
+
+TEST_F(TrackerBoxTest, DroppedTextLandsWhereItIsDropped) {
+  box.SetText(QStringLiteral("first\nsecond"));
+  QMimeData data;
+  data.setText(QStringLiteral("udp://dropped\r\n"));
+  const QPoint secondLine(3, 3 + box.fontMetrics().lineSpacing() + 1);
+  QDragEnterEvent enter(secondLine, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box.viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(secondLine, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box.viewport(), &drop);
+  EXPECT_EQ(Text(), "first\nudp://dropped\nsecond");
 }
 
 }  // namespace
