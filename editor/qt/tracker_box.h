@@ -28,8 +28,6 @@ class TrackerBox : public QAbstractScrollArea {
 
   // The caret, as a position in Text(); the selection runs from the anchor to the caret.
   qsizetype caret() const { return caret_; }
-  // Types `text` over the selection, as the keyboard or a paste would.
-  void Insert(const QString& text);
 
  protected:
   bool focusNextPrevChild(bool next) override;
@@ -56,6 +54,8 @@ class TrackerBox : public QAbstractScrollArea {
     QString inserted;
   };
 
+  // Types `text` over the selection, as the keyboard or a paste would.
+  void Insert(const QString& text);
   bool HasSelection() const { return anchor_ != caret_; }
   qsizetype SelectionStart() const { return std::min(anchor_, caret_); }
   qsizetype SelectionEnd() const { return std::max(anchor_, caret_); }

@@ -321,6 +321,18 @@ TEST_F(EditorWindowTest, SecondLoadReplacesEveryLineAndRow) {
   EXPECT_EQ(editor.Rows(), rows);
 }
 
+TEST_F(EditorWindowTest, ClosingAsksNothingAndDropsUnsavedEdits) {
+  const std::string path = editor.WriteTorrent("kept.torrent", SampleFolderTorrent());
+  const std::string original = ReadFile(path);
+  editor.Choose(path);
+  editor.SetText("commentEdit", QStringLiteral("not saved"));
+  editor.window().show();
+  EXPECT_TRUE(editor.window().close());
+  EXPECT_FALSE(editor.window().isVisible());
+  EXPECT_TRUE(editor.Messages().empty());
+  EXPECT_EQ(ReadFile(path), original);
+}
+
 // ---- dropped files
 
 // Drags `paths` over `target` and drops them when the drag is taken; true when it was taken.
