@@ -26,7 +26,8 @@ bool HasTorrentExtension(std::string_view path) {
   }
   const std::string_view tail = path.substr(path.size() - kExtension.size());
   for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char letter = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] + 32) : tail[i];
+    const char letter =
+        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
     if (letter != kExtension[i]) {
       return false;
     }

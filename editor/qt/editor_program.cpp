@@ -20,7 +20,8 @@ bool EditorProgram::Start(const std::vector<std::string>& arguments) {
   ShowCentred(window_);
   if (startup.file) {
     // A failed load's box needs the window on screen to sit on.
-    QTimer::singleShot(0, &window_, [this, file = *startup.file] { window_.presenter().Open(file); });
+    QTimer::singleShot(0, &window_,
+                       [this, file = *startup.file] { window_.presenter().Open(file); });
   }
   return true;
 }

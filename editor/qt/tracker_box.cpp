@@ -172,7 +172,8 @@ bool TrackerBox::MoveByKey(const QKeyEvent* event) {
   const bool word = event->modifiers() & Qt::ControlModifier;
   const QString& text = lines_.text();
   const qsizetype line = lines_.LineOf(caret_);
-  const int aimX = verticalMoveX_ >= 0 ? verticalMoveX_ : ColumnX(line, caret_ - lines_.LineStart(line));
+  const int aimX =
+      verticalMoveX_ >= 0 ? verticalMoveX_ : ColumnX(line, caret_ - lines_.LineStart(line));
   bool vertical = false;
   const auto toLine = [this, aimX, &vertical](qsizetype target) {
     vertical = true;

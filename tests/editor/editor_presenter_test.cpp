@@ -25,6 +25,9 @@ const std::string kChoosePath = std::string("warning||") + editor_messages::kCho
 const std::string kSaved = std::string("information||") + editor_messages::kSaved;
 const std::string kSaveFailed = std::string("warning||") + editor_messages::kSaveFailed;
 
+const std::string kBadStructure =
+    "warning|декодирование torrent-файла.|Ошибка в структуре torrent-файла.\n";
+
 using Lines = std::vector<std::string>;
 
 class EditorPresenterTest : public ::testing::Test {
@@ -191,7 +194,7 @@ TEST_F(EditorPresenterTest, InvalidFileShowsItsPathAndLoadErrorAndKeepsThePrevio
 
   Choose(bad);
   EXPECT_EQ(dialogs.MessageLines(),
-            Lines{"warning|декодирование torrent-файла.|Ошибка в структуре torrent-файла.\n" + bad});
+            Lines{kBadStructure + bad});
   EXPECT_EQ(view.shownPath, bad);
   EXPECT_EQ(view.fieldsShown, 1);
   EXPECT_EQ(view.shown.infoHash, before.infoHash);
@@ -484,7 +487,7 @@ TEST_F(EditorPresenterTest, DroppedTorrentThatFailsToLoadShowsItsMessage) {
   presenter.Drop({bad});
   EXPECT_EQ(view.shownPath, bad);
   EXPECT_EQ(dialogs.MessageLines(),
-            Lines{"warning|декодирование torrent-файла.|Ошибка в структуре torrent-файла.\n" + bad});
+            Lines{kBadStructure + bad});
 }
 
 }  // namespace

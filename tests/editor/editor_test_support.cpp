@@ -37,7 +37,9 @@ std::string EditorHarness::Trackers() const {
   return Find<TrackerBox>("trackersBox")->Text().toStdString();
 }
 
-void EditorHarness::SetTrackers(const QString& text) { Find<TrackerBox>("trackersBox")->SetText(text); }
+void EditorHarness::SetTrackers(const QString& text) {
+  Find<TrackerBox>("trackersBox")->SetText(text);
+}
 
 void EditorHarness::SetText(const char* lineEditName, const QString& text) {
   Find<QLineEdit>(lineEditName)->setText(text);

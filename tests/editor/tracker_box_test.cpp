@@ -25,7 +25,8 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 // Every line and line start after a run of random edits must be what splitting the text gives.
 TEST(TextLines, LinesFollowEveryReplacement) {
   TextLines lines;
-  lines.SetText(QStringLiteral("one\r\ntwo\rthree") + QChar::LineSeparator + QStringLiteral("four"));
+  lines.SetText(QStringLiteral("one\r\ntwo\rthree") + QChar::LineSeparator +
+                QStringLiteral("four"));
   EXPECT_EQ(Utf8(lines.text()), "one\ntwo\nthree\nfour");
   std::mt19937 random(7);
   const QString pieces[] = {QString(), QStringLiteral("\n"), QStringLiteral("ab"),
