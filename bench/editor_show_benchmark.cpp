@@ -6,6 +6,7 @@
 // Prints the median and the fastest time of each step in milliseconds over REPEATS rounds.
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@
 #include "core/torrent_loader.h"
 #include "editor/qt/editor_window.h"
 #include "gui/application_setup.h"
-#include "gui/qt/qt_dialog_service.h"
+#include "gui/dialog_service.h"
 
 namespace {
 
@@ -85,6 +86,21 @@ double PeakMemoryMiB() {
 }
 
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Keeps the messages instead of showing them: a benchmark waits for nobody. The choosers are not
+// opened.
+class SilentDialogs : public seedcraft::DialogService {
+ public:
+  void ShowMessage(const std::string&, const std::string& text, Icon) override {
+    messages.push_back(text);
+  }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  FileChoice ChooseFileToOpen(const std::vector<FileFilter>&) override { return {}; }
+  FileChoice ChooseFileToSave(const std::vector<FileFilter>&) override { return {}; }
+  std::string ChooseFolder(const std::string&) override { return {}; }
+
+  std::vector<std::string> messages;
+};
 
 struct Timing {
   double median;
@@ -162,9 +178,8 @@ int main(int argc, char* argv[]) {
               repeats, QThread::idealThreadCount());
 
   seedcraft::TorrentInfo record;
-  seedcraft::QtDialogService dialogs;  // not opened: every load succeeds
+  SilentDialogs dialogs;
   seedcraft::EditorWindow window(dialogs);
-  dialogs.SetOwner(&window);
   window.show();
   QApplication::processEvents();
   auto* list = window.findChild<QTableView*>(QStringLiteral("fileList"));
@@ -227,11 +242,11 @@ int main(int argc, char* argv[]) {
     window.grab();
   });
   auto* trackers = window.findChild<QWidget*>(QStringLiteral("trackersBox"));
+  const auto press = [trackers](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(trackers, &event);
+  };
   once("window: type a line at the end and paint", [&] {
-    const auto press = [trackers](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-      QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-      QApplication::sendEvent(trackers, &event);
-    };
     press(Qt::Key_End, Qt::ControlModifier, {});
     press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     for (const QChar letter : QStringLiteral("http://new.example/announce")) {
@@ -239,9 +254,25 @@ int main(int argc, char* argv[]) {
     }
     window.grab();
   });
-  if (window.presenter().record().announceList.size() != static_cast<std::size_t>(trackerCount)) {
-    std::fprintf(stderr, "the window holds %zu trackers\n",
-                 window.presenter().record().announceList.size());
+  // The typed line, the main tracker and the encoding that saving adds make 60 bytes more: the
+  // first 30 trackers make room for them, or the file would grow past what the loader takes.
+  constexpr int kRemoved = 30;
+  press(Qt::Key_Home, Qt::ControlModifier, {});
+  for (int line = 0; line < kRemoved; ++line) {
+    press(Qt::Key_Down, Qt::ShiftModifier, {});
+  }
+  press(Qt::Key_Delete, Qt::NoModifier, {});
+  once("window: save, load and show again", [&] {
+    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    window.grab();
+  });
+  const std::size_t shown = window.presenter().record().announceList.size();
+  if (dialogs.messages != std::vector<std::string>{"Торрент файл успешно модифицирован."} ||
+      shown != static_cast<std::size_t>(trackerCount - kRemoved + 1)) {
+    std::fprintf(stderr, "after the save the window holds %zu trackers and said:\n", shown);
+    for (const std::string& message : dialogs.messages) {
+      std::fprintf(stderr, "  %s\n", message.c_str());
+    }
     return 1;
   }
   return 0;
