@@ -11,7 +11,9 @@ namespace seedcraft::editor_messages {
 inline constexpr char kChoosePath[] = "Укажите путь к торрент-файлу";
 inline constexpr char kSaved[] = "Торрент файл успешно модифицирован.";
 inline constexpr char kSaveFailed[] = "Ошибка при модификации торрент файла.";
-inline constexpr char kUsage[] = "usage: torrent_editor [FILE.torrent]\n";
+inline constexpr char kUsage[] =
+    "usage: torrent_editor [FILE]\n"
+    "  FILE  the .torrent file to open (after --, when its name starts with a dash)\n";
 
 inline const std::vector<DialogService::FileFilter>& TorrentFilters() {
   static const std::vector<DialogService::FileFilter> filters = {

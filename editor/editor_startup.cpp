@@ -6,10 +6,13 @@ EditorStartup ReadEditorArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     return {};
   }
-  if (arguments.size() > 1 || arguments.front().empty() || arguments.front().front() == '-') {
+  // "--" ends the options, so that a name starting with a dash can be given after it.
+  const bool afterEnd = arguments.size() == 2 && arguments.front() == "--";
+  const std::string& path = arguments.back();
+  if ((arguments.size() != 1 && !afterEnd) || path.empty() || (!afterEnd && path.front() == '-')) {
     return {.usable = false, .file = std::nullopt};
   }
-  return {.usable = true, .file = arguments.front()};
+  return {.usable = true, .file = path};
 }
 
 }  // namespace seedcraft

@@ -12,8 +12,8 @@ struct EditorStartup {
   std::optional<std::string> file;  // opened at start as if chosen in the chooser
 };
 
-// `arguments` without the program's name: none, or one path. Anything else, and a lone
-// argument that looks like an option, is a usage error.
+// `arguments` without the program's name: none, or one path, which may follow "--" (and must,
+// when it starts with a dash). Anything else is a usage error.
 EditorStartup ReadEditorArguments(const std::vector<std::string>& arguments);
 
 }  // namespace seedcraft

@@ -19,13 +19,17 @@ TEST(EditorStartup, NoArgumentOrOneFileStartsAnythingElseIsAUsageError) {
       {{}, true, std::nullopt},
       {{"/home/user/Загрузки/фильм.torrent"}, true, "/home/user/Загрузки/фильм.torrent"},
       {{"relative.torrent"}, true, "relative.torrent"},
+      {{"--", "-dash.torrent"}, true, "-dash.torrent"},
       {{"a.torrent", "b.torrent"}, false, std::nullopt},
+      {{"--", "a.torrent", "b.torrent"}, false, std::nullopt},
+      {{"--"}, false, std::nullopt},
+      {{"--", ""}, false, std::nullopt},
       {{"--help"}, false, std::nullopt},
       {{"-"}, false, std::nullopt},
       {{""}, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front());
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     const EditorStartup startup = ReadEditorArguments(c.arguments);
     EXPECT_EQ(startup.usable, c.usable);
     EXPECT_EQ(startup.file, c.file);
