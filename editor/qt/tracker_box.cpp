@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace seedcraft {
@@ -24,8 +25,11 @@ namespace {
 constexpr int kMargin = 3;
 // A whole text this short is measured at once, so its scroll range is right from the start.
 constexpr qsizetype kLinesMeasuredAtOnce = 10000;
-// Longer lines are not measured glyph by glyph for the scroll range.
-constexpr qsizetype kLongLine = 100000;
+// So many characters of a line are laid out as text; any further ones each take a cell of the
+// average character width. A hostile line of millions of characters then costs no more to show,
+// measure or click in than a long address does, where laying it all out would take seconds and
+// hundreds of megabytes at every key.
+constexpr qsizetype kLaidOutColumns = 10000;
 
 // The width of `text` starting at `x`, tabs jumping to the next tab stop.
 int Advance(const QFontMetrics& metrics, QStringView text, int x) {
@@ -84,9 +88,8 @@ void TrackerBox::SetText(const QString& text) {
   redo_.clear();
   widestLine_ = 0;
   if (lines_.LineCount() <= kLinesMeasuredAtOnce) {
-    const QFontMetrics metrics(font());
     for (qsizetype line = 0; line < lines_.LineCount(); ++line) {
-      widestLine_ = std::max(widestLine_, Advance(metrics, lines_.Line(line), 0));
+      widestLine_ = std::max(widestLine_, LineWidth(line));
     }
   }
   UpdateScrollBars();
@@ -339,7 +342,41 @@ int TrackerBox::VisibleLineCount() const {
 }
 
 int TrackerBox::ColumnX(qsizetype line, qsizetype column) const {
-  return Advance(fontMetrics(), lines_.Line(line).left(column), 0);
+  const int laidOut =
+      Advance(fontMetrics(), lines_.Line(line).left(std::min(column, kLaidOutColumns)), 0);
+  if (column <= kLaidOutColumns) {
+    return laidOut;
+  }
+  const qint64 x = laidOut + static_cast<qint64>(column - kLaidOutColumns) * CellWidth();
+  return static_cast<int>(std::min<qint64>(x, std::numeric_limits<int>::max() / 2));
+}
+
+int TrackerBox::CellWidth() const { return std::max(1, fontMetrics().averageCharWidth()); }
+
+int TrackerBox::LineWidth(qsizetype line) const {
+  return ColumnX(line, lines_.LineEnd(line) - lines_.LineStart(line));
+}
+
+void TrackerBox::DrawTextLine(QPainter& painter, qsizetype line, int left, int baseline) const {
+  const QFontMetrics metrics = fontMetrics();
+  const QStringView text = lines_.Line(line);
+  const int shownFrom = horizontalScrollBar()->value();
+  const int shownTo = shownFrom + viewport()->width();
+  // No glyph is narrower than a pixel that matters: this many characters fill what is shown.
+  const qsizetype drawn = std::min<qsizetype>(kLaidOutColumns, shownTo + 64);
+  DrawLine(painter, metrics, text.left(drawn), left, baseline);
+  if (text.size() <= kLaidOutColumns) {
+    return;
+  }
+  const int cellsStart = ColumnX(line, kLaidOutColumns);
+  const int cell = CellWidth();
+  const qsizetype first = kLaidOutColumns + std::max(0, shownFrom - cellsStart) / cell;
+  const qsizetype last = std::min<qsizetype>(
+      text.size(), kLaidOutColumns + std::max(0, shownTo - cellsStart) / cell + 1);
+  for (qsizetype column = first; column < last; ++column) {
+    const int x = left + cellsStart + static_cast<int>(column - kLaidOutColumns) * cell;
+    painter.drawText(x, baseline, QString(text[column]));
+  }
 }
 
 qsizetype TrackerBox::PositionAt(QPoint point) const {
@@ -444,22 +481,14 @@ void TrackerBox::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics = fontMetrics();
   const int lineHeight = LineHeight();
   const int left = kMargin - horizontalScrollBar()->value();
-  const int viewportWidth = viewport()->width();
-  // No glyph is narrower than a pixel that matters: this many characters fill what is shown.
-  const qsizetype drawn = horizontalScrollBar()->value() + viewportWidth + 64;
   const int widestBefore = widestLine_;
   int y = kMargin;
   for (qsizetype line = verticalScrollBar()->value();
        line < lines_.LineCount() && y < viewport()->height(); ++line, y += lineHeight) {
-    const QStringView text = lines_.Line(line).left(drawn);
     const int baseline = y + metrics.ascent();
     painter.setPen(palette().color(QPalette::Text));
-    DrawLine(painter, metrics, text, left, baseline);
-    const qsizetype length = lines_.LineEnd(line) - lines_.LineStart(line);
-    widestLine_ = std::max(widestLine_, length < kLongLine
-                                            ? Advance(metrics, lines_.Line(line), 0)
-                                            : static_cast<int>(std::min<qsizetype>(
-                                                  length * metrics.averageCharWidth(), 1 << 30)));
+    DrawTextLine(painter, line, left, baseline);
+    widestLine_ = std::max(widestLine_, LineWidth(line));
     if (HasSelection()) {
       const qsizetype start = std::max(SelectionStart(), lines_.LineStart(line));
       const qsizetype end = std::min(SelectionEnd(), lines_.LineEnd(line));
@@ -476,7 +505,7 @@ void TrackerBox::paintEvent(QPaintEvent*) {
         painter.save();
         painter.setClipRect(band);
         painter.setPen(palette().color(QPalette::HighlightedText));
-        DrawLine(painter, metrics, text, left, baseline);
+        DrawTextLine(painter, line, left, baseline);
         painter.restore();
       }
     }

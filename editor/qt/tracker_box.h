@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPainter>
 #include <QString>
 #include <string>
 #include <vector>
@@ -74,7 +75,12 @@ class TrackerBox : public QAbstractScrollArea {
   qsizetype PositionAt(QPoint point) const;
   // The position on `line` nearest to `x`, in pixels from the line's start.
   qsizetype PositionOnLine(qsizetype line, int x) const;
+  // Where `column` of `line` starts, in pixels from the line's start.
   int ColumnX(qsizetype line, qsizetype column) const;
+  int CellWidth() const;
+  int LineWidth(qsizetype line) const;
+  // Draws what of `line` is in view, from `left` on `baseline`.
+  void DrawTextLine(QPainter& painter, qsizetype line, int left, int baseline) const;
   int LineHeight() const;
   int VisibleLineCount() const;
   void UpdateScrollBars();

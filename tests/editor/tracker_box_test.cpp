@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <random>
@@ -143,6 +144,26 @@ TEST_F(TrackerBoxTest, ClickPlacesTheCaret) {
   EXPECT_EQ(box.caret(), 4 + 3);
   QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(300, 3));
   EXPECT_EQ(box.caret(), 3);
+}
+
+// A line of a million characters: beyond its first ten thousand each character takes a cell of
+// the average width, and clicks and the caret go by the same cells.
+TEST_F(TrackerBoxTest, AMillionCharacterLineStaysEditable) {
+  box.SetText(QString(1000000, u'a') + QStringLiteral("\nb"));
+  Keys(Qt::Key_End);
+  QTest::keyClicks(&box, QStringLiteral("Z"));
+  EXPECT_EQ(box.caret(), 1000001);
+  EXPECT_EQ(box.Lines().front().size(), 1000001u);
+  EXPECT_EQ(box.Lines().front().back(), 'Z');
+
+  const QFontMetrics metrics = box.fontMetrics();
+  const int column = 500000;
+  const int x = metrics.horizontalAdvance(QString(10000, u'a')) +
+                (column - 10000) * metrics.averageCharWidth();
+  box.horizontalScrollBar()->setValue(x - 100);
+  ASSERT_EQ(box.horizontalScrollBar()->value(), x - 100);
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(3 + 100 + 1, 4));
+  EXPECT_EQ(box.caret(), column);
 }
 
 TEST_F(TrackerBoxTest, DroppedTextLandsWhereItIsDropped) {
