@@ -1,13 +1,15 @@
-# Packages made by CPack from the install rules: `cpack --config <build>/CPackConfig.cmake`.
+# What `cpack` makes from the build tree, per platform.
 set(CPACK_PACKAGE_NAME seedcraft)
-set(CPACK_PACKAGE_VENDOR "Seedcraft")
-set(CPACK_PACKAGE_CONTACT "Seedcraft maintainers <maintainers@users.noreply.c-seed-c248a7cc.example>"
-    CACHE STRING "Who answers for the packages (the Debian Maintainer field)")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "create and edit BitTorrent .torrent files")
+set(CPACK_PACKAGE_VENDOR Seedcraft)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates and edits BitTorrent metainfo (.torrent) files")
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # The programs with their desktop files (desktop/) in one .deb.
   set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+      "Seedcraft maintainers <maintainers@users.noreply.c-seed-c248a7cc.example>"
+      CACHE STRING "Who answers for the Debian package")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # seedcraft_<version>_<arch>.deb, with the architecture dpkg names.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
