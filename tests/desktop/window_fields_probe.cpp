@@ -53,6 +53,10 @@ QJsonValue Shown(const QWidget& widget) {
   if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget)) {
     return ModelRows(*view);
   }
+  // A text box of the program's own offers its text as a property.
+  if (const QVariant text = widget.property("plainText"); text.isValid()) {
+    return text.toString();
+  }
   return QJsonValue::Undefined;
 }
 
