@@ -207,16 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                         }() +
                         "ee"},
         LayoutCase{
-            .name = "MultiFileWithoutFilesWritesNeitherFilesNorName",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.multiFile = 1;
-              r.info.name = "Folder";
-              r.info.files.clear();
-            }),
-            .expected = "d" + kExampleHead +
-                        "8:encoding5:UTF-84:infod12:piece lengthi65536e6:pieces20:" +
-                        Raw(kHelloHash) + "ee"},
-        LayoutCase{
             .name = "AnyOtherMultiFileValueWritesTheFirstFileAlone",
             .record = ExampleWith([](TorrentInfo& r) {
               r.multiFile = 2;
@@ -235,6 +225,8 @@ TEST(TorrentWriter, ManySmallTokensReachTheFileInFullBlocks) {
   for (int i = 0; i < 3000; ++i) {
     record.info.files.push_back({.length = i, .path = {"d", std::to_string(i)}});
   }
+  // 4,498,505 bytes in pieces of 65536.
+  record.info.pieces.assign(69, kHelloHash);
   FailingFileIo io(FailurePlan{});
   {
     platform::ScopedFileIo scoped(io);
@@ -287,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MultiFileWithEmptyName", ExampleWith([](TorrentInfo& r) {
                       r.multiFile = 1;
                       r.info.name.clear();
+                    })},
+        // Neither "files" nor "name" would be written, and no torrent without files loads.
+        RefusalCase{"MultiFileWithoutFiles", ExampleWith([](TorrentInfo& r) {
+                      r.multiFile = 1;
+                      r.info.name = "Folder";
+                      r.info.files.clear();
                     })}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
@@ -528,12 +526,14 @@ INSTANTIATE_TEST_SUITE_P(
             .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
             .sameInfoHash = false},
         RoundTripCase{
-            .name = "KeysWithoutAFieldAreDropped",
+            .name = "KeysWithoutAFieldAreKeptInTheirSortedPlaces",
             .loaded = "d8:url-listl8:http://ue4:infod6:lengthi5e4:name5:a.txt"
                       "12:piece lengthi16384e6:pieces20:" +
                       Raw(kAwkwardHash) + "6:source3:xyzee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
-            .sameInfoHash = false},
+            .written = "d13:creation datei0e8:encoding5:UTF-84:infod6:lengthi5e4:name5:a.txt"
+                       "12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) + "6:source3:xyze8:url-listl8:http://uee",
+            .sameInfoHash = true},
         RoundTripCase{
             .name = "Utf16TextsAreWrittenInUtf8",
             .loaded = "d" + kSmallInfo +
