@@ -6,11 +6,12 @@ kind is "hybrid", "v1", "v2" or "handmade"."""
 
 import json
 import os
-import random
 import subprocess
 import sys
 
 import libtorrent as lt
+
+from read_peers_test import make_content
 
 
 class StrictBencode:
@@ -87,21 +88,6 @@ def describe(path):
         "num_pieces": info.num_pieces(),
         "files": [[files.file_path(i), files.file_size(i)] for i in range(files.num_files())],
     }
-
-
-def make_content(root):
-    rng = random.Random(9)
-    single = os.path.join(root, "single.bin")
-    with open(single, "wb") as out:
-        out.write(rng.randbytes(100_003))
-    folder = os.path.join(root, "Папка")
-    for relative, size in [("a.txt", 40_000), ("sub/b.bin", 70_000), ("sub/c", 1),
-                           ("Файл.dat", 23_457)]:
-        path = os.path.join(folder, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(rng.randbytes(size))
-    return single, folder
 
 
 def with_libtorrent(content, out, flags=0):
