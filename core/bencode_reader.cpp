@@ -174,11 +174,11 @@ Outcome ApplyLowered(std::string_view lowerKey, KeyValue value, TorrentInfo& rec
 // which clients prefer to the plain key and which would bring back a text the user replaced.
 bool NamesWrittenField(std::string_view key) {
   static constexpr std::string_view kFields[] = {
-      "announce",      "announce-list",  "comment",          "comment.utf-8",
-      "created by",    "created by.utf-8", "creation date",  "encoding",
-      "files",         "info",           "length",           "name",
-      "path",          "piece length",   "pieces",           "private",
-      "publisher",     "publisher.utf-8", "publisher-url",   "publisher-url.utf-8",
+      "announce",   "announce-list",    "comment",       "comment.utf-8",
+      "created by", "created by.utf-8", "creation date", "encoding",
+      "files",      "info",             "length",        "name",
+      "path",       "piece length",     "pieces",        "private",
+      "publisher",  "publisher.utf-8",  "publisher-url", "publisher-url.utf-8",
   };
   const LoweredKey lowered(key);
   if (!lowered.CanBeKnown()) return false;

@@ -239,7 +239,8 @@ class Composed {
     bytes_.clear();
     BufferedOutput out(bytes_);
     WriteRecord(out, record, digest, kept, keepInfo);
-    out.Write(std::string(kLoadPadding, '\0'));
+    static constexpr char kPadding[kLoadPadding] = {};
+    out.Write(kPadding, sizeof kPadding);
     return out.Flush();
   }
 
