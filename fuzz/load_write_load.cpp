@@ -186,12 +186,17 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
 
   // The written layout is a fixed point: the reloaded record is written as the same bytes. The
   // one exception: tracker URLs that were all empty are written as an empty tier, which loads as
-  // no tracker list at all.
+  // no tracker list at all, so the reloaded record is written as the loaded one without them.
   std::string expected = ReadBytes(written);
   if (!first.announceList.empty() && WithoutEmptyTexts(first.announceList).empty()) {
-    const std::string emptyTier = "13:announce-listllee";
-    Expect(expected.compare(1, emptyTier.size(), emptyTier) == 0, "no empty tier was written");
-    expected.erase(1, emptyTier.size());
+    Expect(expected.find("13:announce-listllee") != std::string::npos,
+           "no empty tier was written");
+    TorrentInfo withoutTrackers = first;
+    withoutTrackers.announceList.clear();
+    const std::string plain = scratch.Path("plain.torrent");
+    Expect(WriteTorrent(plain, withoutTrackers),
+           "the loaded record without trackers was not written");
+    expected = ReadBytes(plain);
   }
   const std::string again = scratch.Path("again.torrent");
   Expect(WriteTorrent(again, second), "the reloaded record was not written");

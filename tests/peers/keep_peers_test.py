@@ -59,7 +59,8 @@ class KeepPeersTest(unittest.TestCase):
                     ours = [[os.path.join(record["info"]["name"], *entry["path"]), entry["length"]]
                             for entry in record["info"]["files"]]
                 else:
-                    ours = [[entry["path"][0], entry["length"]] for entry in record["info"]["files"]]
+                    ours = [[entry["path"][0], entry["length"]]
+                            for entry in record["info"]["files"]]
                 if name == "ansi":
                     # libtorrent reads every text as UTF-8, whatever "encoding" says.
                     ours = [[theirs["files"][0][0], ours[0][1]]]
