@@ -125,13 +125,14 @@ void ExpectKeptPairsFromTheLoadedFile(const TorrentInfo& first, const TorrentInf
 
 // What the writer drops or changes by design, and so what is not compared: the `encoding` code
 // (every text is written in UTF-8 and says so), keys that neither a field nor a kept pair stands
-// for, and the empty texts of the tracker list. Where the info dictionary was rebuilt (its info
-// hash changed), also the empty path components. Everything else comes back as it was.
+// for, and the empty texts of the tracker list. Where the info dictionary was rebuilt, also the
+// empty path components (a kept dictionary keeps them; a rebuilt one can give the same bytes, and
+// so the same info hash, as the loaded one where the walk read an empty component from outside
+// it). Everything else comes back as it was.
 void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& second) {
   Expect(second.error == 0 && second.errorFile.empty(), "the reload left an error");
   Expect(second.encoding == TextEncoding::Utf8, "the written file is not read as UTF-8");
   Expect(second.infoHash.size() == 40, "the reload has no info hash");
-  const bool infoKept = second.infoHash == first.infoHash;
   Expect(second.announce == first.announce, "announce changed");
   Expect(second.announceList == WithoutEmptyTexts(first.announceList), "announce-list changed");
   Expect(second.publisher == first.publisher, "publisher changed");
@@ -149,7 +150,7 @@ void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& sec
     const TorrentFile& before = first.info.files[i];
     const TorrentFile& after = second.info.files[i];
     Expect(after.length == before.length, "a file length changed");
-    Expect(after.path == (infoKept ? before.path : WithoutEmptyTexts(before.path)),
+    Expect(after.path == before.path || after.path == WithoutEmptyTexts(before.path),
            "a file path changed");
   }
   Expect(second.info.pieces.size() == first.info.pieces.size(), "the piece count changed");
