@@ -88,6 +88,9 @@ struct LoadedFile {
   // as something other than UTF-8, since a save declares every text UTF-8.
   ByteRange info;
   std::vector<KeptPair> keptPairs;  // in file order, a repeated key as often as it came
+  // The loaded values of the editable fields that live in the info dictionary.
+  std::string name;
+  std::uint8_t isPrivate = 0;
 };
 
 // One .torrent file in memory. A value-initialised record is the reset state of a load.

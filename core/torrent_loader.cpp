@@ -90,6 +90,12 @@ bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
 
   if (!DecodeLoaded(data.get(), length, fileName, record)) return false;
   record.loaded.bytes = std::move(data);
+  try {
+    record.loaded.name = record.info.name;
+  } catch (const std::bad_alloc&) {
+    record.loaded = LoadedFile{};
+  }
+  record.loaded.isPrivate = record.isPrivate;
   return true;
 }
 

@@ -281,11 +281,14 @@ bool SameInfoFields(const TorrentInfo& record, const TorrentInfo& reloaded) {
 
 // Composes the file and checks it with the loader, so that no file is put in place that the
 // loader would refuse. The loaded info dictionary is kept where it still holds the record's
-// values; otherwise the dictionary is rebuilt from the fields.
+// values; otherwise the dictionary is rebuilt from the fields. The fields that the editor edits
+// are compared first, so that such an edit costs one composition and one check.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
+  const bool editedFieldsAsLoaded =
+      record.info.name == record.loaded.name && record.isPrivate == record.loaded.isPrivate;
   TorrentInfo reloaded;
-  if (!kept.info.empty() && composed.Compose(record, digest, kept, true) &&
+  if (!kept.info.empty() && editedFieldsAsLoaded && composed.Compose(record, digest, kept, true) &&
       composed.Loads(reloaded) && SameInfoFields(record, reloaded)) {
     return true;
   }
