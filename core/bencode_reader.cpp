@@ -72,6 +72,15 @@ bool Append(std::vector<Item>& list, Item item, TorrentInfo& record) {
   }
 }
 
+// What became of a key/value pair.
+enum class Outcome : std::uint8_t {
+  Ignored,  // no field takes this key with a value of this type
+  Stored,   // a field took the value, even where it stayed as it was ("private" 0)
+  Refused,  // the walk fails: "path" outside a multi-file torrent, or no memory
+};
+
+Outcome Stored(bool succeeded) { return succeeded ? Outcome::Stored : Outcome::Refused; }
+
 bool AddFileEntry(TorrentInfo& record, bool& entryAdded) {
   if (entryAdded) return true;
   if (!Append(record.info.files, TorrentFile{}, record)) return false;
@@ -89,8 +98,8 @@ void ApplyEncoding(std::string_view value, TorrentInfo& record) {
   }
 }
 
-bool ApplyText(std::string_view key, std::string&& value, TorrentInfo& record,
-               bool& entryAdded) {
+Outcome ApplyText(std::string_view key, std::string&& value, TorrentInfo& record,
+                  bool& entryAdded) {
   if (key == "created by") {
     record.createdBy = std::move(value);
   } else if (key == "encoding") {
@@ -100,43 +109,302 @@ bool ApplyText(std::string_view key, std::string&& value, TorrentInfo& record,
   } else if (key == "announce") {
     record.announce = std::move(value);
   } else if (key == "announce-list") {
-    return Append(record.announceList, std::move(value), record);
+    return Stored(Append(record.announceList, std::move(value), record));
   } else if (key == "path") {
-    if (record.multiFile != 1 || record.info.files.empty()) return false;
-    return Append(record.info.files.back().path, std::move(value), record);
+    if (record.multiFile != 1 || record.info.files.empty()) return Outcome::Refused;
+    return Stored(Append(record.info.files.back().path, std::move(value), record));
   } else if (key == "name") {
     if (record.multiFile == 1) {
       record.info.name = std::move(value);
     } else {
-      return AddFileEntry(record, entryAdded) &&
-             Append(record.info.files.back().path, std::move(value), record);
+      return Stored(AddFileEntry(record, entryAdded) &&
+                    Append(record.info.files.back().path, std::move(value), record));
     }
   } else if (key == "publisher") {
     record.publisher = std::move(value);
   } else if (key == "publisher-url") {
     record.publisherUrl = std::move(value);
+  } else {
+    return Outcome::Ignored;
   }
-  return true;
+  return Outcome::Stored;
 }
 
-bool ApplyInteger(std::string_view key, std::int64_t value, TorrentInfo& record, bool& entryAdded) {
+Outcome ApplyInteger(std::string_view key, std::int64_t value, TorrentInfo& record,
+                     bool& entryAdded) {
   if (key == "creation date") {
     record.creationDate = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
   } else if (key == "length") {
-    if (!AddFileEntry(record, entryAdded)) return false;
+    if (!AddFileEntry(record, entryAdded)) return Outcome::Refused;
     record.info.files.back().length = value;
   } else if (key == "piece length") {
     record.info.pieceLength = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
   } else if (key == "private") {
     if (value == 1) record.isPrivate = 1;
+  } else {
+    return Outcome::Ignored;
   }
-  return true;
+  return Outcome::Stored;
 }
 
-// Applies a key/value pair and turns a refusal into the walk's failure.
-void Apply(const std::string& key, KeyValue value, TorrentInfo& record, bool& entryAdded,
-           bool& failed) {
-  if (!ApplyKey(key, std::move(value), record, entryAdded)) failed = true;
+// Every known key is short ASCII; a longer key is unknown whatever its letters.
+class LoweredKey {
+ public:
+  explicit LoweredKey(std::string_view key) : size_(key.size()) {
+    if (size_ > sizeof letters_) return;
+    for (std::size_t i = 0; i < size_; ++i) letters_[i] = AsciiLower(key[i]);
+  }
+  bool CanBeKnown() const { return size_ > 0 && size_ <= sizeof letters_; }
+  std::string_view view() const { return {letters_, size_}; }
+
+ private:
+  char letters_[20];
+  std::size_t size_;
+};
+
+Outcome ApplyLowered(std::string_view lowerKey, KeyValue value, TorrentInfo& record,
+                     bool& entryAdded) {
+  if (auto* text = std::get_if<std::string>(&value)) {
+    return ApplyText(lowerKey, std::move(*text), record, entryAdded);
+  }
+  return ApplyInteger(lowerKey, std::get<std::int64_t>(value), record, entryAdded);
+}
+
+// Keys that a save writes from the record, or that it must not write beside the record's own
+// value: the known keys, the walk's markers, and the ".utf-8" spellings of the top-level texts,
+// which clients prefer to the plain key and which would bring back a text the user replaced.
+bool NamesWrittenField(std::string_view key) {
+  static constexpr std::string_view kFields[] = {
+      "announce",   "announce-list",    "comment",       "comment.utf-8",
+      "created by", "created by.utf-8", "creation date", "encoding",
+      "files",      "info",             "length",        "name",
+      "path",       "piece length",     "pieces",        "private",
+      "publisher",  "publisher.utf-8",  "publisher-url", "publisher-url.utf-8",
+  };
+  const LoweredKey lowered(key);
+  if (!lowered.CanBeKnown()) return false;
+  for (std::string_view field : kFields) {
+    if (lowered.view() == field) return true;
+  }
+  return false;
+}
+
+// "piece layers" hashes the files of the one info dictionary beside it.
+bool IsPieceLayersKey(std::string_view key) { return EqualsAsciiLowercase(key, "piece layers"); }
+
+// Keys of the v2 layout whose values describe the files again in a form the record does not
+// hold; their values are stepped over whole.
+bool IsSteppedOverKey(std::string_view key) {
+  return EqualsAsciiLowercase(key, "file tree") || IsPieceLayersKey(key);
+}
+
+// State of one walk over the data, shared by all its levels.
+struct Walk {
+  std::int64_t last;
+  const std::uint8_t* data;
+  TorrentInfo& record;
+  std::int64_t& position;
+  bool& failed;
+  // Grows with every value a field takes and every marker the walk acts on ("files", "pieces",
+  // the info dictionary): a value read while it stands still fed nothing into the record.
+  std::uint64_t effects = 0;
+  // Grows with every change of the record's encoding.
+  std::uint64_t encodingChanges = 0;
+};
+
+void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
+  const LoweredKey lowered(key);
+  if (!lowered.CanBeKnown()) return;
+  const TextEncoding before = walk.record.encoding;
+  switch (ApplyLowered(lowered.view(), std::move(value), walk.record, entryAdded)) {
+    case Outcome::Stored:
+      ++walk.effects;
+      break;
+    case Outcome::Refused:
+      walk.failed = true;
+      break;
+    case Outcome::Ignored:
+      break;
+  }
+  if (walk.record.encoding != before) ++walk.encodingChanges;
+}
+
+// A string token passed over without decoding it.
+void SkipString(Walk& walk) {
+  std::int64_t length = 0;
+  std::int64_t start = 0;
+  if (!ReadLengthPrefix(walk.data, walk.position, length, start) ||
+      length > walk.last - start) {
+    walk.failed = true;
+    return;
+  }
+  walk.position = start + length;
+}
+
+void SkipLevel(Walk& walk, int depth);
+
+// Passes over the value token at the position, read at level `depth`, by the grammar and the
+// nesting limit of the walk, so that the walk goes on where it would have gone on, but with
+// nothing applied.
+void SkipValue(Walk& walk, int depth) {
+  const std::uint8_t byte = Lower(walk.data[walk.position]);
+  if (byte == 'd' || byte == 'l') {
+    ++walk.position;
+    SkipLevel(walk, depth + 1);
+  } else if (byte == 'i') {
+    ParseInteger(walk.data, walk.position, walk.failed);
+  } else if (IsDigit(byte)) {
+    SkipString(walk);
+  } else {
+    ++walk.position;
+    walk.failed = true;
+  }
+}
+
+void SkipLevel(Walk& walk, int depth) {
+  if (depth > kMaxDepth || walk.failed) return;
+  for (;;) {
+    if (Lower(walk.data[walk.position]) == 'e') {
+      ++walk.position;
+      return;
+    }
+    SkipValue(walk, depth);
+    if (walk.failed || walk.position > walk.last) return;
+  }
+}
+
+// A pair of the top-level dictionary while its value is read.
+struct TopLevelPair {
+  bool open = false;
+  bool keepable = false;
+  std::uint64_t effects = 0;
+  KeptPair kept;
+};
+
+void OpenTopLevelPair(const Walk& walk, std::int64_t tokenStart, std::string_view key,
+                      TopLevelPair& pair) {
+  std::int64_t length = 0;
+  std::int64_t start = 0;
+  ReadLengthPrefix(walk.data, tokenStart, length, start);
+  pair.open = true;
+  // Texts of another encoding would be read as UTF-8 once the saved file says so.
+  pair.keepable = walk.record.encoding == TextEncoding::Utf8 && !NamesWrittenField(key);
+  pair.effects = walk.effects;
+  pair.kept = KeptPair{.key = {start, length},
+                       .pair = {tokenStart, 0},
+                       .describesInfo = IsPieceLayersKey(key)};
+}
+
+void CloseTopLevelPair(Walk& walk, TopLevelPair& pair) {
+  pair.open = false;
+  if (!pair.keepable || walk.effects != pair.effects) return;
+  pair.kept.pair.size = walk.position - pair.kept.pair.start;
+  if (!Append(walk.record.loaded.keptPairs, pair.kept, walk.record)) walk.failed = true;
+}
+
+void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key) {
+  if (depth > kMaxDepth || walk.failed) return;
+
+  TorrentInfo& record = walk.record;
+  const std::uint8_t* const data = walk.data;
+  std::int64_t& position = walk.position;
+  std::string currentKey = key;
+  bool keyPending = false;
+  bool entryAdded = false;
+  // Set by a v2 key read where a key is expected: its value is stepped over, and the key that
+  // was current before it stays current.
+  bool skipPending = false;
+  std::int64_t infoStart = 0;
+  bool infoStartsInUtf8 = false;
+  std::uint64_t encodingChangesAtInfo = 0;
+  const bool inDictionary = containerType == 'd';
+  const bool inList = containerType == 'l';
+  const bool topLevel = inDictionary && depth == 1;
+  TopLevelPair pair;
+
+  for (;;) {
+    const std::int64_t tokenStart = position;
+    const std::uint8_t byte = Lower(data[position]);
+    if (skipPending && byte != 'e') {
+      SkipValue(walk, depth);
+      skipPending = false;
+    } else if (byte == 'd' || byte == 'l') {
+      ++position;
+      DecodeLevel(walk, depth + 1, static_cast<char>(byte), currentKey);
+      keyPending = false;
+      entryAdded = false;
+      if (byte == 'd' && infoStart > 0 && EqualsAsciiLowercase(currentKey, "info")) {
+        if (infoStart < position) {
+          record.infoHash =
+              ToHex(Sha1(data + infoStart, static_cast<std::size_t>(position - infoStart)));
+          const bool readAsUtf8 =
+              infoStartsInUtf8 && walk.encodingChanges == encodingChangesAtInfo;
+          record.loaded.info =
+              readAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
+          ++walk.effects;
+        } else {
+          walk.failed = true;
+        }
+      }
+    } else if (byte == 'i') {
+      const std::int64_t value = ParseInteger(data, position, walk.failed);
+      if (!walk.failed) {
+        if (inDictionary && keyPending) {
+          keyPending = false;
+          Apply(walk, currentKey, value, entryAdded);
+        } else if (inList) {
+          Apply(walk, currentKey, value, entryAdded);
+        }
+      }
+    } else if (IsDigit(byte)) {
+      if (keyPending && EqualsAsciiLowercase(currentKey, "pieces")) {
+        keyPending = false;
+        if (ParsePieces(record, data, position, walk.last)) {
+          ++walk.effects;
+        } else {
+          walk.failed = true;
+        }
+      } else {
+        std::string text = ParseString(data, position, walk.last, record.encoding, walk.failed);
+        if (walk.failed) return;
+        if (inDictionary) {
+          if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
+            record.multiFile = 1;
+            keyPending = false;
+            ++walk.effects;
+          } else if (!keyPending && !text.empty()) {
+            if (topLevel) OpenTopLevelPair(walk, tokenStart, text, pair);
+            if (IsSteppedOverKey(text)) {
+              skipPending = true;
+            } else {
+              if (EqualsAsciiLowercase(text, "info")) {
+                infoStart = position;
+                infoStartsInUtf8 = record.encoding == TextEncoding::Utf8;
+                encodingChangesAtInfo = walk.encodingChanges;
+              }
+              currentKey = std::move(text);
+              keyPending = true;
+            }
+          } else {
+            keyPending = false;
+            Apply(walk, currentKey, std::move(text), entryAdded);
+            currentKey.clear();
+          }
+        } else if (inList) {
+          Apply(walk, currentKey, std::move(text), entryAdded);
+        }
+      }
+    } else if (byte == 'e') {
+      ++position;
+      return;
+    } else {
+      ++position;
+      walk.failed = true;
+    }
+    if (walk.failed) return;
+    if (pair.open && !keyPending && !skipPending) CloseTopLevelPair(walk, pair);
+    if (walk.failed || position > walk.last) return;
+  }
 }
 
 }  // namespace
@@ -206,89 +474,16 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
 }
 
 bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded) {
-  if (key.empty()) return true;
-  // Every known key is short ASCII; a longer key is unknown whatever its letters.
-  char lowered[16];
-  if (key.size() > sizeof lowered) return true;
-  for (std::size_t i = 0; i < key.size(); ++i) lowered[i] = AsciiLower(key[i]);
-  const std::string_view lowerKey(lowered, key.size());
-  if (auto* text = std::get_if<std::string>(&value)) {
-    return ApplyText(lowerKey, std::move(*text), record, entryAdded);
-  }
-  return ApplyInteger(lowerKey, std::get<std::int64_t>(value), record, entryAdded);
+  const LoweredKey lowered(key);
+  if (!lowered.CanBeKnown()) return true;
+  return ApplyLowered(lowered.view(), std::move(value), record, entryAdded) != Outcome::Refused;
 }
 
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed) {
-  if (depth > kMaxDepth || failed) return;
-
-  std::string currentKey = key;
-  bool keyPending = false;
-  bool entryAdded = false;
-  std::int64_t infoStart = 0;
-  const bool inDictionary = containerType == 'd';
-  const bool inList = containerType == 'l';
-
-  for (;;) {
-    const std::uint8_t byte = Lower(data[position]);
-    if (byte == 'd' || byte == 'l') {
-      ++position;
-      DecodeValue(depth + 1, static_cast<char>(byte), last, currentKey, data, record, position,
-                  failed);
-      keyPending = false;
-      entryAdded = false;
-      if (byte == 'd' && infoStart > 0 && EqualsAsciiLowercase(currentKey, "info")) {
-        if (infoStart < position) {
-          record.infoHash =
-              ToHex(Sha1(data + infoStart, static_cast<std::size_t>(position - infoStart)));
-        } else {
-          failed = true;
-        }
-      }
-    } else if (byte == 'i') {
-      const std::int64_t value = ParseInteger(data, position, failed);
-      if (!failed) {
-        if (inDictionary && keyPending) {
-          keyPending = false;
-          Apply(currentKey, value, record, entryAdded, failed);
-        } else if (inList) {
-          Apply(currentKey, value, record, entryAdded, failed);
-        }
-      }
-    } else if (IsDigit(byte)) {
-      if (keyPending && EqualsAsciiLowercase(currentKey, "pieces")) {
-        keyPending = false;
-        if (!ParsePieces(record, data, position, last)) failed = true;
-      } else {
-        std::string text = ParseString(data, position, last, record.encoding, failed);
-        if (failed) return;
-        if (inDictionary) {
-          if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
-            record.multiFile = 1;
-            keyPending = false;
-          } else if (!keyPending && !text.empty()) {
-            if (EqualsAsciiLowercase(text, "info")) infoStart = position;
-            currentKey = std::move(text);
-            keyPending = true;
-          } else {
-            keyPending = false;
-            Apply(currentKey, std::move(text), record, entryAdded, failed);
-            currentKey.clear();
-          }
-        } else if (inList) {
-          Apply(currentKey, std::move(text), record, entryAdded, failed);
-        }
-      }
-    } else if (byte == 'e') {
-      ++position;
-      return;
-    } else {
-      ++position;
-      failed = true;
-    }
-    if (failed || position > last) return;
-  }
+  Walk walk{.last = last, .data = data, .record = record, .position = position, .failed = failed};
+  DecodeLevel(walk, depth, containerType, key);
 }
 
 }  // namespace seedcraft

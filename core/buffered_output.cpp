@@ -1,6 +1,8 @@
 #include "core/buffered_output.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace seedcraft {
 
@@ -18,7 +20,7 @@ void BufferedOutput::Write(const void* data, std::size_t size) {
   if (size >= buffer_.size()) {
     // A large block goes straight to the file after what is already buffered.
     Flush();
-    if (ok_ && !file_.Write(bytes, size)) {
+    if (ok_ && !Hand(bytes, size)) {
       ok_ = false;
     }
     return;
@@ -31,11 +33,25 @@ void BufferedOutput::Write(const void* data, std::size_t size) {
 }
 
 bool BufferedOutput::Flush() {
-  if (ok_ && used_ > 0 && !file_.Write(buffer_.data(), used_)) {
+  if (ok_ && used_ > 0 && !Hand(buffer_.data(), used_)) {
     ok_ = false;
   }
   used_ = 0;
   return ok_;
+}
+
+bool BufferedOutput::Hand(const char* bytes, std::size_t size) {
+  if (file_ != nullptr) {
+    return file_->Write(bytes, size);
+  }
+  try {
+    memory_->append(bytes, size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
 }
 
 }  // namespace seedcraft

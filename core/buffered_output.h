@@ -2,19 +2,23 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/platform/files.h"
 
 namespace seedcraft {
 
-// Collects the many small writes of a bencoded file into 4096-byte blocks. The first failure
+// Collects the many small writes of a bencoded file into 4096-byte blocks, handed to a file or
+// appended to a text in memory. The first failure (a failed write, no memory to grow the text)
 // sticks: later writes do nothing and ok() stays false, so a caller checks once at the end.
 class BufferedOutput {
  public:
   static constexpr std::size_t kBufferSize = 4096;
 
-  explicit BufferedOutput(platform::OutputFile& file) : file_(file) {}
+  explicit BufferedOutput(platform::OutputFile& file) : file_(&file) {}
+  // For bytes that are to be checked before they go anywhere.
+  explicit BufferedOutput(std::string& memory) : memory_(&memory) {}
   BufferedOutput(const BufferedOutput&) = delete;
   BufferedOutput& operator=(const BufferedOutput&) = delete;
 
@@ -26,7 +30,10 @@ class BufferedOutput {
   bool ok() const { return ok_; }
 
  private:
-  platform::OutputFile& file_;
+  bool Hand(const char* bytes, std::size_t size);
+
+  platform::OutputFile* file_ = nullptr;
+  std::string* memory_ = nullptr;
   std::array<char, kBufferSize> buffer_{};
   std::size_t used_ = 0;
   bool ok_ = true;

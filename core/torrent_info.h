@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,35 @@ struct InfoSection {
   std::vector<PieceHash> pieces;
 };
 
+// A run of bytes of the file a record was loaded from.
+struct ByteRange {
+  std::int64_t start = 0;
+  std::int64_t size = 0;
+};
+
+// A pair of the loaded file's top-level dictionary that no field of the record stands for
+// ("url-list", "nodes", "piece layers", ...), kept so that a save can write it back unchanged.
+struct KeptPair {
+  ByteRange key;   // the key's bytes, without their length prefix
+  ByteRange pair;  // the key's token and its value's, as they stand in the file
+  // "piece layers" hashes the files of the loaded info dictionary and means nothing beside
+  // another one.
+  bool describesInfo = false;
+};
+
+// What a save needs of the loaded file beyond the fields. Empty in a record built by hand or by
+// the creator: such a record is written from its fields alone.
+struct LoadedFile {
+  std::shared_ptr<const std::uint8_t[]> bytes;  // the whole file, shared by copies of the record
+  // The dictionary that `infoHash` was computed over; empty when some of its texts were decoded
+  // as something other than UTF-8, since a save declares every text UTF-8.
+  ByteRange info;
+  std::vector<KeptPair> keptPairs;  // in file order, a repeated key as often as it came
+  // The loaded values of the editable fields that live in the info dictionary.
+  std::string name;
+  std::uint8_t isPrivate = 0;
+};
+
 // One .torrent file in memory. A value-initialised record is the reset state of a load.
 struct TorrentInfo {
   std::string announce;
@@ -79,6 +109,7 @@ struct TorrentInfo {
   std::uint8_t isPrivate = 0;
   std::uint8_t error = 0;
   std::string errorFile;
+  LoadedFile loaded;
 };
 
 }  // namespace seedcraft

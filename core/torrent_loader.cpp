@@ -16,8 +16,6 @@ namespace {
 
 // Bounds of a .torrent file's size: at least one byte and below this many.
 constexpr std::int64_t kFileSizeLimit = 20'000'000;
-// Zero bytes kept behind the data: every scan of the reader stops at the first of them.
-constexpr std::size_t kPadding = 10;
 
 bool Fail(TorrentInfo& record, LoadError error, const std::string& fileName) {
   record.error = Code(error);
@@ -39,49 +37,75 @@ void MergeMainTracker(TorrentInfo& record) {
   }
 }
 
+bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kFileSizeLimit; }
+
+// Decodes and checks the data of a file of a loadable size, as its path `fileName` names it.
+bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string& fileName,
+                  TorrentInfo& record) {
+  bool failed = false;
+  try {
+    std::int64_t position = 0;
+    DecodeValue(0, 0, size - 1, std::string(), data, record, position, failed);
+  } catch (const std::bad_alloc&) {
+    record.error = Code(LoadError::NoMemoryForData);
+    failed = true;
+  }
+  if (!failed && ValidateTorrent(record)) {
+    MergeMainTracker(record);
+    return true;
+  }
+  record.loaded = LoadedFile{};
+  const auto error = record.error == Code(LoadError::NoMemoryForData) ? LoadError::NoMemoryForData
+                                                                      : LoadError::BadStructure;
+  return Fail(record, error, fileName);
+}
+
 }  // namespace
 
 bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
   record = TorrentInfo{};
 
-  std::unique_ptr<std::uint8_t[]> data;
+  std::shared_ptr<const std::uint8_t[]> data;
   std::int64_t length = 0;
   {
     platform::InputFile file;
     if (!file.Open(fileName)) return Fail(record, LoadError::OpenFailed, fileName);
     length = file.Length();
-    if (length < 1 || length >= kFileSizeLimit) {
-      return Fail(record, LoadError::BadFileSize, fileName);
-    }
+    if (!HasLoadableSize(length)) return Fail(record, LoadError::BadFileSize, fileName);
     const auto size = static_cast<std::size_t>(length);
     // Not value-initialised: the read fills the data, only the padding needs clearing.
-    data.reset(new (std::nothrow) std::uint8_t[size + kPadding]);
-    if (!data) return Fail(record, LoadError::ReadNoMemory, fileName);
-    platform::AdviseWholeWrite(data.get(), size + kPadding);
-    std::memset(data.get() + size, 0, kPadding);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size + kLoadPadding]);
+    if (!buffer) return Fail(record, LoadError::ReadNoMemory, fileName);
+    platform::AdviseWholeWrite(buffer.get(), size + kLoadPadding);
+    std::memset(buffer.get() + size, 0, kLoadPadding);
     file.AdviseSequential();
-    if (file.Read(data.get(), size) != length) {
+    if (file.Read(buffer.get(), size) != length) {
       return Fail(record, LoadError::ReadFailed, fileName);
+    }
+    try {
+      data.reset(buffer.release());
+    } catch (const std::bad_alloc&) {
+      return Fail(record, LoadError::ReadNoMemory, fileName);
     }
   }
 
-  bool failed = false;
+  if (!DecodeLoaded(data.get(), length, fileName, record)) return false;
+  record.loaded.bytes = std::move(data);
   try {
-    std::int64_t position = 0;
-    DecodeValue(0, 0, length - 1, std::string(), data.get(), record, position, failed);
+    record.loaded.name = record.info.name;
   } catch (const std::bad_alloc&) {
-    record.error = Code(LoadError::NoMemoryForData);
-    failed = true;
+    record.loaded = LoadedFile{};
   }
-  data.reset();
+  record.loaded.isPrivate = record.isPrivate;
+  return true;
+}
 
-  if (!failed && ValidateTorrent(record)) {
-    MergeMainTracker(record);
-    return true;
-  }
-  const auto error = record.error == Code(LoadError::NoMemoryForData) ? LoadError::NoMemoryForData
-                                                                      : LoadError::BadStructure;
-  return Fail(record, error, fileName);
+bool LoadTorrentData(const std::uint8_t* data, std::int64_t size, TorrentInfo& record) {
+  record = TorrentInfo{};
+  if (!HasLoadableSize(size)) return Fail(record, LoadError::BadFileSize, std::string());
+  const bool loaded = DecodeLoaded(data, size, std::string(), record);
+  record.loaded = LoadedFile{};
+  return loaded;
 }
 
 bool ValidateTorrent(TorrentInfo& record) {
@@ -90,8 +114,9 @@ bool ValidateTorrent(TorrentInfo& record) {
   if (record.infoHash.empty() || info.pieces.empty()) return false;
 
   std::int64_t total = 0;
+  // No client can use a file of negative size, even where the totals still add up.
   for (const TorrentFile& file : info.files) {
-    if (!AddChecked(total, file.length, total)) return false;
+    if (file.length < 0 || !AddChecked(total, file.length, total)) return false;
   }
   if (info.pieceLength < 16384) return false;
 

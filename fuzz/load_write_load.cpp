@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace seedcraft::fuzz {
 namespace {
 
 // The loader refuses files of this size and above.
-constexpr std::uintmax_t kLoadableSizeLimit = 20'000'000;
+constexpr std::size_t kLoadableSizeLimit = 20'000'000;
 
 // A folder for the files of one run, on a memory file system where there is one: the writer
 // syncs every file it writes, which a disk would make slow.
@@ -85,17 +86,49 @@ bool HasEmptyName(const TorrentInfo& record) {
                                : record.info.files.front().path.front().empty();
 }
 
-// Empty path components are left out of the written lists; a last file that had only empty ones
-// comes back without a path, which the loader refuses.
+// A rebuilt info dictionary leaves empty path components out of its lists; a last file that had
+// only empty ones would come back without a path, which the loader refuses, so the writer
+// refuses to write it.
 bool LastFileHasOnlyEmptyComponents(const TorrentInfo& record) {
   return WithoutEmptyTexts(record.info.files.back().path).empty();
 }
 
-// What the writer drops by design, and so what is not compared: the info hash (computed again
-// over the rebuilt info dictionary, which lost any key without a field and any re-encoded
-// text), the `encoding` code (every text is written in UTF-8 and says so), keys without a
-// field, and the empty texts of lists (tracker URLs, path components). Everything else comes
-// back as it was.
+// The writer adds at most the "creation date" and "encoding" keys and the main tracker's place in
+// the list; a file that grows past the loader's limit this way is refused.
+bool MayGrowPastTheLimit(const TorrentInfo& record, std::size_t size) {
+  return size + record.announce.size() + 64 >= kLoadableSizeLimit;
+}
+
+std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
+  return {reinterpret_cast<const char*>(loaded.bytes.get()) + range.start,
+          static_cast<std::size_t>(range.size)};
+}
+
+// The written file holds only top-level pairs that the loaded one held, once each, in the byte
+// order of their keys.
+void ExpectKeptPairsFromTheLoadedFile(const TorrentInfo& first, const TorrentInfo& second) {
+  std::vector<std::string_view> loaded;
+  for (const KeptPair& pair : first.loaded.keptPairs) {
+    loaded.push_back(Bytes(first.loaded, pair.pair));
+  }
+  std::string_view previousKey;
+  for (std::size_t i = 0; i < second.loaded.keptPairs.size(); ++i) {
+    const KeptPair& pair = second.loaded.keptPairs[i];
+    const std::string_view key = Bytes(second.loaded, pair.key);
+    Expect(i == 0 || previousKey < key, "kept pairs are out of order or repeated");
+    Expect(std::find(loaded.begin(), loaded.end(), Bytes(second.loaded, pair.pair)) !=
+               loaded.end(),
+           "a kept pair was not in the loaded file");
+    previousKey = key;
+  }
+}
+
+// What the writer drops or changes by design, and so what is not compared: the `encoding` code
+// (every text is written in UTF-8 and says so), keys that neither a field nor a kept pair stands
+// for, and the empty texts of the tracker list. Where the info dictionary was rebuilt, also the
+// empty path components (a kept dictionary keeps them; a rebuilt one can give the same bytes, and
+// so the same info hash, as the loaded one where the walk read an empty component from outside
+// it). Everything else comes back as it was.
 void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& second) {
   Expect(second.error == 0 && second.errorFile.empty(), "the reload left an error");
   Expect(second.encoding == TextEncoding::Utf8, "the written file is not read as UTF-8");
@@ -117,13 +150,15 @@ void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& sec
     const TorrentFile& before = first.info.files[i];
     const TorrentFile& after = second.info.files[i];
     Expect(after.length == before.length, "a file length changed");
-    Expect(after.path == WithoutEmptyTexts(before.path), "a file path changed");
+    Expect(after.path == before.path || after.path == WithoutEmptyTexts(before.path),
+           "a file path changed");
   }
   Expect(second.info.pieces.size() == first.info.pieces.size(), "the piece count changed");
   for (std::size_t i = 0; i < first.info.pieces.size(); ++i) {
     Expect(second.info.pieces[i].bytes == first.info.pieces[i].bytes, "a piece hash changed");
     Expect(second.info.pieces[i].hex == first.info.pieces[i].hex, "a piece text changed");
   }
+  ExpectKeptPairsFromTheLoadedFile(first, second);
 }
 
 }  // namespace
@@ -140,27 +175,29 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
   }
   Expect(first.error == 0 && first.errorFile.empty(), "a successful load left an error");
   if (!WriteTorrent(written, first)) {
-    Expect(HasEmptyName(first), "a loaded record with a name was not written");
+    Expect(HasEmptyName(first) || LastFileHasOnlyEmptyComponents(first) ||
+               MayGrowPastTheLimit(first, size),
+           "a loaded record was not written");
     return;
   }
 
   TorrentInfo second;
-  if (!LoadTorrent(written, second)) {
-    Expect(LastFileHasOnlyEmptyComponents(first) ||
-               std::filesystem::file_size(written) >= kLoadableSizeLimit,
-           "the written file does not load");
-    return;
-  }
+  Expect(LoadTorrent(written, second), "the written file does not load");
   ExpectSameApartFromDropped(first, second);
 
   // The written layout is a fixed point: the reloaded record is written as the same bytes. The
   // one exception: tracker URLs that were all empty are written as an empty tier, which loads as
-  // no tracker list at all.
+  // no tracker list at all, so the reloaded record is written as the loaded one without them.
   std::string expected = ReadBytes(written);
   if (!first.announceList.empty() && WithoutEmptyTexts(first.announceList).empty()) {
-    const std::string emptyTier = "13:announce-listllee";
-    Expect(expected.compare(1, emptyTier.size(), emptyTier) == 0, "no empty tier was written");
-    expected.erase(1, emptyTier.size());
+    Expect(expected.find("13:announce-listllee") != std::string::npos,
+           "no empty tier was written");
+    TorrentInfo withoutTrackers = first;
+    withoutTrackers.announceList.clear();
+    const std::string plain = scratch.Path("plain.torrent");
+    Expect(WriteTorrent(plain, withoutTrackers),
+           "the loaded record without trackers was not written");
+    expected = ReadBytes(plain);
   }
   const std::string again = scratch.Path("again.torrent");
   Expect(WriteTorrent(again, second), "the reloaded record was not written");

@@ -361,6 +361,138 @@ TEST(BencodeReader, NestingBeyondNineteenLevelsIsReadIntoTheNineteenth) {
   EXPECT_EQ(entered.record.announce, "url");
 }
 
+TEST(BencodeReader, V2KeysAreSteppedOverWithTheKeyBeforeThemStillCurrent) {
+  const std::string root = "32:" + std::string(32, 'r');
+  const std::string pieces = "6:pieces20:" + std::string(20, 'p');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint8_t multiFile;
+    std::vector<TorrentFile> files;
+  };
+  const Case cases[] = {
+      {.name = "a hybrid folder: \"files\" still follows the inherited key",
+       .bytes = "d4:infod9:file treed1:xd0:d6:lengthi3e11:pieces root" + root +
+                "eee5:filesld6:lengthi3e4:pathl1:xeee12:meta versioni2e4:name3:top"
+                "12:piece lengthi16384e" + pieces + "e12:piece layersd" + root +
+                "20:" + std::string(20, 'l') + "ee",
+       .multiFile = 1,
+       .files = {{.length = 3, .path = {"x"}}}},
+      {.name = "a hybrid file: the lengths inside the tree make no entry",
+       .bytes = "d4:infod9:file treed5:a.txtd0:d6:lengthi5eeee6:lengthi5e12:meta versioni2e"
+                "4:name5:a.txt12:piece lengthi16384e" + pieces + "ee",
+       .multiFile = 0,
+       .files = {{.length = 5, .path = {"a.txt"}}}},
+      {.name = "capitals, and values that are no dictionaries",
+       .bytes = "d4:infod9:FILE TREEi7e5:filesld6:lengthi3e4:pathl1:xeee4:name3:top"
+                "e12:PIECE LAYERS4:namee",
+       .multiFile = 1,
+       .files = {{.length = 3, .path = {"x"}}}},
+      {.name = "keys that a field would take, inside the stepped-over values",
+       .bytes = "d4:infod6:lengthi5e4:name5:a.txte12:piece layersd7:comment3:bad"
+                "6:lengthi1e8:announce1:ue8:url-list1:ue",
+       .multiFile = 0,
+       .files = {{.length = 5, .path = {"a.txt"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_FALSE(walk.failed);
+    EXPECT_EQ(walk.record.multiFile, c.multiFile);
+    ASSERT_EQ(walk.record.info.files.size(), c.files.size());
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      EXPECT_EQ(walk.record.info.files[i].length, c.files[i].length);
+      EXPECT_EQ(walk.record.info.files[i].path, c.files[i].path);
+    }
+    EXPECT_TRUE(walk.record.comment.empty());
+    EXPECT_TRUE(walk.record.announce.empty());
+  }
+  // A stepped-over value is still read by the grammar.
+  EXPECT_TRUE(Decode("d4:infod9:file treed1:xi+5eeee").failed);
+  EXPECT_TRUE(Decode("d12:piece layers5:abce").failed);
+}
+
+std::string Range(std::string_view bytes, ByteRange range) {
+  return std::string(bytes.substr(static_cast<std::size_t>(range.start),
+                                  static_cast<std::size_t>(range.size)));
+}
+
+TEST(BencodeReader, ListsTheTopLevelPairsThatFeedNoField) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> pairs;  // as they stand in the file
+  };
+  const Case cases[] = {
+      {.name = "web seeds and nodes",
+       .bytes = "d8:url-listl3:abce5:nodesll1:hi1eee4:infod6:lengthi1e4:name1:aee",
+       .pairs = {"8:url-listl3:abce", "5:nodesll1:hi1eee"}},
+      {.name = "keys of fields in any letter case, their .utf-8 spellings and info",
+       .bytes = "d7:COMMENT1:a13:comment.utf-81:b16:CREATED BY.UTF-81:c4:infod6:lengthi1e"
+                "4:name1:ae8:ANNOUNCE1:ue",
+       .pairs = {}},
+      {.name = "a value that feeds a field, and one that feeds none",
+       .bytes = "d5:extrad7:comment1:ae5:otherd3:foo1:aee",
+       .pairs = {"5:otherd3:foo1:ae"}},
+      {.name = "a repeated key, in file order",
+       .bytes = "d1:xi1e1:yi2e1:xi3ee",
+       .pairs = {"1:xi1e", "1:yi2e", "1:xi3e"}},
+      {.name = "only what was read as UTF-8",
+       .bytes = "d1:a1:b8:encoding4:ansi1:c1:de",
+       .pairs = {"1:a1:b"}},
+      {.name = "v2 piece layers, and lenient spellings as they stand",
+       .bytes = "d12:piece layersd1:k1:ve3:fooI05E4:bar0003:abce",
+       .pairs = {"12:piece layersd1:k1:ve", "3:fooI05E", "4:bar0003:abc"}},
+      {.name = "only pairs of the top level, only pairs with a value",
+       .bytes = "d4:infod6:source1:x6:lengthi1e4:name1:ae3:fooe",
+       .pairs = {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_FALSE(walk.failed);
+    std::vector<std::string> pairs;
+    for (const KeptPair& pair : walk.record.loaded.keptPairs) {
+      pairs.push_back(Range(c.bytes, pair.pair));
+      const std::string key = Range(c.bytes, pair.key);
+      EXPECT_EQ(pairs.back().find(key), pairs.back().find(':') + 1) << key;
+      EXPECT_EQ(pair.describesInfo, key == "piece layers") << key;
+    }
+    EXPECT_EQ(pairs, c.pairs);
+  }
+}
+
+TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItWasReadAsUtf8) {
+  const std::string info = "d6:lengthi1e4:name1:ae";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"plain", "d4:info" + info + "e", true},
+      {"an unknown encoding reads as UTF-8", "d8:encoding3:GBK4:info" + info + "e", true},
+      {"UTF-16 only after it", "d4:info" + info + "8:encoding7:unicodee", true},
+      {"ANSI before it", "d8:encoding4:ansi4:info" + info + "e", false},
+      {"an encoding inside it",
+       "d4:infod8:encoding4:ansi8:encoding5:utf-86:lengthi1e4:name1:aee", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_FALSE(walk.failed);
+    EXPECT_EQ(walk.record.infoHash.size(), 40u);
+    const ByteRange range = walk.record.loaded.info;
+    if (c.kept) {
+      EXPECT_EQ(Range(c.bytes, range), info);
+      EXPECT_EQ(walk.record.infoHash, ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(info.data()),
+                                                 info.size())));
+    } else {
+      EXPECT_EQ(range.size, 0);
+    }
+  }
+}
+
 TEST(BencodeReader, NeverReadsOutsideTheBufferWhateverTheInput) {
   const std::string torrent =
       "d8:announce3:url13:announce-listll1:Aee7:comment2:hi10:created by2:me13:creation date"

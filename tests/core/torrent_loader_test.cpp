@@ -204,6 +204,20 @@ TEST(TorrentLoader, Validation) {
                           "d6:lengthi4611686018427387904e4:pathl1:yee",
                           16384, 1),
        .ok = false},
+      {.name = "a negative length that the other lengths make up for",
+       .bytes = MultiFile("d6:lengthi-1000000000000000e4:pathl1:xee"
+                          "d6:lengthi1000000000000005e4:pathl1:yee",
+                          16384, 1),
+       .ok = false},
+      {.name = "a hybrid, read as its v1 view",
+       .bytes = "d4:infod9:file treed1:xd0:d6:lengthi100eeee5:filesl" + file +
+                "e12:meta versioni2e4:name3:top12:piece lengthi16384e" + Pieces(1) +
+                "e12:piece layersdee",
+       .ok = true},
+      {.name = "v2 only: no pieces",
+       .bytes = "d4:infod9:file treed1:xd0:d6:lengthi100eeee12:meta versioni2e4:name1:x"
+                "12:piece lengthi16384ee12:piece layersdee",
+       .ok = false},
       {.name = "info after a unicode encoding",
        .bytes = SingleFile(1, 16384, 1, "8:encoding7:unicode"),
        .ok = false},

@@ -208,16 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                         }() +
                         "ee"},
         LayoutCase{
-            .name = "MultiFileWithoutFilesWritesNeitherFilesNorName",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.multiFile = 1;
-              r.info.name = "Folder";
-              r.info.files.clear();
-            }),
-            .expected = "d" + kExampleHead +
-                        "8:encoding5:UTF-84:infod12:piece lengthi65536e6:pieces20:" +
-                        Raw(kHelloHash) + "ee"},
-        LayoutCase{
             .name = "AnyOtherMultiFileValueWritesTheFirstFileAlone",
             .record = ExampleWith([](TorrentInfo& r) {
               r.multiFile = 2;
@@ -236,6 +226,8 @@ TEST(TorrentWriter, ManySmallTokensReachTheFileInFullBlocks) {
   for (int i = 0; i < 3000; ++i) {
     record.info.files.push_back({.length = i, .path = {"d", std::to_string(i)}});
   }
+  // 4,498,505 bytes in pieces of 65536.
+  record.info.pieces.assign(69, kHelloHash);
   FailingFileIo io(FailurePlan{});
   {
     platform::ScopedFileIo scoped(io);
@@ -288,6 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MultiFileWithEmptyName", ExampleWith([](TorrentInfo& r) {
                       r.multiFile = 1;
                       r.info.name.clear();
+                    })},
+        // Neither "files" nor "name" would be written, and no torrent without files loads.
+        RefusalCase{"MultiFileWithoutFiles", ExampleWith([](TorrentInfo& r) {
+                      r.multiFile = 1;
+                      r.info.name = "Folder";
+                      r.info.files.clear();
                     })}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
@@ -493,6 +491,14 @@ TEST_P(RoundTrip, LoadedFileIsWrittenInTheWritersLayout) {
   EXPECT_EQ(reloaded.info.totalLength, loaded.info.totalLength);
 }
 
+const std::string kRoot(32, 'r');
+// A v1+v2 info dictionary of one file, as libtorrent 2.0 makes it, and its piece layers.
+const std::string kHybridInfo =
+    "d9:file treed5:a.txtd0:d6:lengthi5e11:pieces root32:" + kRoot +
+    "eee6:lengthi5e12:meta versioni2e4:name5:a.txt12:piece lengthi16384e6:pieces20:" +
+    Raw(kAwkwardHash) + "6:source3:xyze";
+const std::string kPieceLayers = "d32:" + kRoot + "32:" + std::string(32, 'h') + "e";
+
 const std::string kSmallInfo =
     "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash) + "e";
 
@@ -529,12 +535,14 @@ INSTANTIATE_TEST_SUITE_P(
             .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
             .sameInfoHash = false},
         RoundTripCase{
-            .name = "KeysWithoutAFieldAreDropped",
+            .name = "KeysWithoutAFieldAreKeptInTheirSortedPlaces",
             .loaded = "d8:url-listl8:http://ue4:infod6:lengthi5e4:name5:a.txt"
                       "12:piece lengthi16384e6:pieces20:" +
                       Raw(kAwkwardHash) + "6:source3:xyzee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
-            .sameInfoHash = false},
+            .written = "d13:creation datei0e8:encoding5:UTF-84:infod6:lengthi5e4:name5:a.txt"
+                       "12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) + "6:source3:xyze8:url-listl8:http://uee",
+            .sameInfoHash = true},
         RoundTripCase{
             .name = "Utf16TextsAreWrittenInUtf8",
             .loaded = "d" + kSmallInfo +
@@ -550,8 +558,141 @@ INSTANTIATE_TEST_SUITE_P(
             .written = "d7:comment5:caf\xc3\xa9"
                        "13:creation datei0e8:encoding5:UTF-8" +
                        kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "AHybridKeepsItsInfoAndPieceLayersWithTheKeysSorted",
+            .loaded = "d12:piece layers" + kPieceLayers + "8:url-listl8:http://ue4:info" +
+                      kHybridInfo + "7:comment2:hie",
+            .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-84:info" + kHybridInfo +
+                       "12:piece layers" + kPieceLayers + "8:url-listl8:http://uee",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "ARepeatedKeyKeepsItsLastValue",
+            .loaded = "d1:xi1e" + kSmallInfo + "1:xi2ee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi2ee",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "PairsNotInStrictBencodeAreDropped",
+            .loaded = "d1:aI5E1:b03:abc1:cl1:ae1:dd1:zi1e1:yi2ee" + kSmallInfo + "e",
+            .written = "d1:cl1:ae13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "Utf8SpellingsOfTheTextsGiveWayToTheFields",
+            .loaded = "d7:comment2:hi13:comment.utf-83:old" + kSmallInfo + "e",
+            .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "PrivateZeroStaysInTheInfo",
+            .loaded = "d4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) + "7:privatei0eee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8"
+                       "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) + "7:privatei0eee",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "AnInfoWithItsKeysOutOfOrderIsRebuilt",
+            .loaded = "d4:infod4:name5:a.txt6:lengthi5e12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) + "6:source3:xyzee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+            .sameInfoHash = false},
+        RoundTripCase{
+            .name = "KeysReadInAnotherEncodingAreDropped",
+            .loaded = "d8:encoding4:ansi8:url-listl8:http://ue" + kSmallInfo + "e",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
             .sameInfoHash = true}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+// A loaded hybrid: what a save keeps depends on whether the fields of its info dictionary
+// still hold their loaded values.
+TEST(TorrentWriter, EditsOfTheInfoFieldsRebuildItAndDropThePieceLayers) {
+  const std::string loaded = "d7:comment2:hi4:info" + kHybridInfo + "12:piece layers" +
+                             kPieceLayers + "8:url-listl8:http://uee";
+  struct Case {
+    const char* name;
+    void (*edit)(TorrentInfo&);
+    bool infoKept;
+  };
+  const Case cases[] = {
+      {"comment", [](TorrentInfo& r) { r.comment = "new"; }, true},
+      {"trackers", [](TorrentInfo& r) { r.announceList = {"http://t/"}; }, true},
+      {"private checked and unchecked again",
+       [](TorrentInfo& r) {
+         r.isPrivate = 1;
+         r.isPrivate = 0;
+       },
+       true},
+      {"private", [](TorrentInfo& r) { r.isPrivate = 1; }, false},
+      {"a file name", [](TorrentInfo& r) { r.info.files.front().path = {"b.txt"}; }, false},
+      {"a piece", [](TorrentInfo& r) { r.info.pieces.front() = kHelloHash; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", loaded), record));
+    const std::string loadedHash = record.infoHash;
+    c.edit(record);
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    const std::string written = ReadFile(dir.Path("t.torrent"));
+    EXPECT_EQ(written.find("4:info" + kHybridInfo) != std::string::npos, c.infoKept);
+    EXPECT_EQ(written.find("12:piece layers") != std::string::npos, c.infoKept);
+    EXPECT_NE(written.find("8:url-listl8:http://uee"), std::string::npos);
+    TorrentInfo reloaded;
+    ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
+    EXPECT_EQ(reloaded.infoHash == loadedHash, c.infoKept);
+    EXPECT_EQ(reloaded.isPrivate, record.isPrivate);
+    EXPECT_EQ(reloaded.info.files.front().path, record.info.files.front().path);
+  }
+}
+
+// The bytes are checked before anything is touched, also where the target would be written in
+// place.
+TEST(TorrentWriter, RefusesBytesThatWouldNotLoadAndLeavesTheTargetAsItWas) {
+  TempDir dir;
+  // The last file has only an empty path part: kept as it is, the dictionary loads again, but
+  // rebuilt it drops the part and leaves the file without a path.
+  const std::string loaded = "d4:infod5:filesld6:lengthi5e4:pathl0:eee4:name3:top"
+                             "12:piece lengthi16384e6:pieces20:" +
+                             Raw(kAwkwardHash) + "ee";
+  const std::string path = dir.WriteFile("t.torrent", loaded);
+  TorrentInfo record;
+  ASSERT_TRUE(LoadTorrent(path, record));
+  TorrentInfo unchanged = record;
+  ASSERT_TRUE(WriteTorrent(dir.Path("kept.torrent"), unchanged));
+  EXPECT_NE(ReadFile(dir.Path("kept.torrent")).find("4:pathl0:e"), std::string::npos);
+
+  record.isPrivate = 1;
+  EXPECT_FALSE(WriteTorrent(path, record));
+  {
+    FailingFileIo io(FailurePlan{.failCreateNew = true});
+    platform::ScopedFileIo scoped(io);
+    EXPECT_FALSE(WriteTorrent(path, record));
+  }
+  EXPECT_EQ(ReadFile(path), loaded);
+  EXPECT_EQ(record.error, 0);
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"kept.torrent", "t.torrent"}));
+}
+
+TEST(TorrentWriter, RefusesAFileThatWouldGrowPastTheLoadLimit) {
+  // A file of 19,999,990 bytes without "creation date" and "encoding", which a save adds.
+  const int pieces = 999000;
+  const std::string info = "4:infod6:lengthi" + std::to_string(std::int64_t{16384} * pieces) +
+                           "e4:name1:a12:piece lengthi16384e6:pieces" +
+                           std::to_string(20 * pieces) + ":" + std::string(20 * pieces, 'p') + "e";
+  const std::size_t target = 19'999'990;
+  // "d7:comment", the comment's length and ":", the comment, the info, "e".
+  const std::size_t commentSize = target - 10 - 6 - info.size() - 1;
+  const std::string loaded = "d7:comment" + std::to_string(commentSize) + ":" +
+                             std::string(commentSize, 'c') + info + "e";
+  ASSERT_EQ(loaded.size(), target);
+  TempDir dir;
+  const std::string path = dir.WriteFile("big.torrent", loaded);
+  TorrentInfo record;
+  ASSERT_TRUE(LoadTorrent(path, record));
+  EXPECT_FALSE(WriteTorrent(path, record));
+  EXPECT_EQ(ReadFile(path), loaded);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"big.torrent"});
+}
 
 TEST(TemporaryPathBeside, IsAFreshHiddenNameInTheSameFolderWithinTheNameLimit) {
   EXPECT_EQ(platform::TemporaryPathBeside("/a/b/x.torrent").rfind("/a/b/.x.torrent.", 0), 0u);

@@ -1,6 +1,7 @@
 """Torrents made by mktorrent, transmission-create and libtorrent are loaded and written back with
-torrent_dump --write; every written file holds exactly the bytes of the writer's layout and is
-accepted by libtorrent and by transmission-show with the same files, pieces and trackers."""
+torrent_dump --write; every written file holds exactly the bytes of the writer's layout, with the
+info dictionary as it was, and is accepted by libtorrent and by transmission-show with the same
+info hash, files, pieces and trackers."""
 
 import argparse
 import hashlib
@@ -26,34 +27,32 @@ def torrent_dump(*arguments):
     return result.returncode, json.loads(result.stdout)
 
 
+# Keys that the writer writes from the record's fields, or leaves out in favour of them.
+FIELD_KEYS = {b"announce", b"announce-list", b"comment", b"comment.utf-8", b"created by",
+              b"created by.utf-8", b"creation date", b"encoding", b"files", b"info", b"length",
+              b"name", b"path", b"piece length", b"pieces", b"private", b"publisher",
+              b"publisher.utf-8", b"publisher-url", b"publisher-url.utf-8"}
+
+
 def expected_layout(original):
-    """The file the writer makes of `original`, built independently: only the keys the record
-    has a field for, every tracker in one tier with the main one first, empty texts left out of
-    lists, the texts in UTF-8 and bencode's sorted key order (which lt.bencode applies)."""
+    """The file the writer makes of `original` when nothing was edited, built independently: the
+    info dictionary as it was, every other key without a field as it was, every tracker in one
+    tier with the main one first, empty texts left out of the list, and bencode's sorted key
+    order (which lt.bencode applies)."""
     with open(original, "rb") as source:
         raw = lt.bdecode(source.read())
-    info = raw[b"info"]
     trackers = [url for tier in raw.get(b"announce-list", []) for url in tier if url]
     announce = raw.get(b"announce", b"")
     if announce and announce not in trackers:
         trackers.insert(0, announce)
-    layout = {b"creation date": raw.get(b"creation date", 0), b"encoding": b"UTF-8"}
+    layout = {key: value for key, value in raw.items() if key.lower() not in FIELD_KEYS}
+    layout.update({b"creation date": raw.get(b"creation date", 0), b"encoding": b"UTF-8",
+                   b"info": raw[b"info"]})
     for key in (b"announce", b"comment", b"created by", b"publisher", b"publisher-url"):
         if raw.get(key):
             layout[key] = raw[key]
     if trackers:
         layout[b"announce-list"] = [trackers]
-    written_info = {b"piece length": info[b"piece length"], b"pieces": info[b"pieces"],
-                    b"name": info[b"name"]}
-    if b"files" in info:
-        written_info[b"files"] = [
-            {b"length": entry[b"length"], b"path": [part for part in entry[b"path"] if part]}
-            for entry in info[b"files"]]
-    else:
-        written_info[b"length"] = info[b"length"]
-    if info.get(b"private") == 1:
-        written_info[b"private"] = 1
-    layout[b"info"] = written_info
     return lt.bencode(layout)
 
 
@@ -76,13 +75,11 @@ class WritePeersTest(unittest.TestCase):
 
         before = lt.torrent_info(original)
         after = lt.torrent_info(written)
-        # The info hash survives exactly when the rebuilt info dictionary is the original one
-        # (transmission-create's "private" 0, for one, is not written).
-        with open(original, "rb") as source:
-            original_info = lt.bencode(lt.bdecode(source.read())[b"info"])
+        # The info dictionary is written back as it was (transmission-create's "private" 0
+        # included), so the info hash stays.
         written_info = lt.bencode(lt.bdecode(written_bytes)[b"info"])
         self.assertEqual(str(after.info_hash()), hashlib.sha1(written_info).hexdigest())
-        self.assertEqual(after.info_hash() == before.info_hash(), written_info == original_info)
+        self.assertEqual(after.info_hash(), before.info_hash())
         self.assertEqual(after.num_pieces(), before.num_pieces())
         self.assertEqual(after.piece_length(), before.piece_length())
         self.assertEqual([after.hash_for_piece(i) for i in range(after.num_pieces())],

@@ -1,0 +1,108 @@
+#include "core/canonical_bencode.h"
+
+#include <cstddef>
+
+namespace seedcraft {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Longest length prefix looked at: more digits would declare more bytes than any file holds.
+constexpr std::size_t kMaxLengthDigits = 18;
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return next_ == bytes_.size(); }
+
+  bool String(std::string_view& text) {
+    const std::size_t digitsStart = next_;
+    std::size_t length = 0;
+    while (next_ < bytes_.size() && IsDigit(bytes_[next_])) {
+      if (next_ - digitsStart == kMaxLengthDigits) return false;
+      length = length * 10 + static_cast<std::size_t>(bytes_[next_] - '0');
+      ++next_;
+    }
+    const std::size_t digits = next_ - digitsStart;
+    if (digits == 0 || (digits > 1 && bytes_[digitsStart] == '0')) return false;
+    if (next_ == bytes_.size() || bytes_[next_] != ':') return false;
+    ++next_;
+    if (length > bytes_.size() - next_) return false;
+    text = bytes_.substr(next_, length);
+    next_ += length;
+    return true;
+  }
+
+  bool Value(int levels) {
+    if (next_ == bytes_.size()) return false;
+    const char type = bytes_[next_];
+    if (type == 'i') return Integer();
+    if (type == 'l' || type == 'd') {
+      if (levels < 1) return false;
+      ++next_;
+      return type == 'l' ? ListMembers(levels - 1) : DictionaryMembers(levels - 1);
+    }
+    std::string_view ignored;
+    return String(ignored);
+  }
+
+ private:
+  bool Integer() {
+    ++next_;
+    const bool negative = next_ < bytes_.size() && bytes_[next_] == '-';
+    if (negative) ++next_;
+    const std::size_t digitsStart = next_;
+    while (next_ < bytes_.size() && IsDigit(bytes_[next_])) ++next_;
+    const std::size_t digits = next_ - digitsStart;
+    if (digits == 0 || next_ == bytes_.size() || bytes_[next_] != 'e') return false;
+    if (bytes_[digitsStart] == '0' && (digits > 1 || negative)) return false;
+    ++next_;
+    return true;
+  }
+
+  bool ListMembers(int levels) {
+    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
+      if (!Value(levels)) return false;
+    }
+    return Close();
+  }
+
+  bool DictionaryMembers(int levels) {
+    std::string_view previous;
+    bool first = true;
+    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
+      std::string_view key;
+      if (!String(key)) return false;
+      if (!first && !(previous < key)) return false;
+      if (!Value(levels)) return false;
+      previous = key;
+      first = false;
+    }
+    return Close();
+  }
+
+  bool Close() {
+    if (next_ == bytes_.size()) return false;
+    ++next_;
+    return true;
+  }
+
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+bool IsCanonicalValue(std::string_view bytes, int levels) {
+  Cursor cursor(bytes);
+  return cursor.Value(levels) && cursor.AtEnd();
+}
+
+bool IsCanonicalPair(std::string_view bytes, int levels) {
+  Cursor cursor(bytes);
+  std::string_view key;
+  return cursor.String(key) && cursor.Value(levels) && cursor.AtEnd();
+}
+
+}  // namespace seedcraft
