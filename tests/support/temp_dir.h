@@ -27,6 +27,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Why tests of symbolic links do not run on Windows.
+inline constexpr char kNoLinksOnWindows[] =
+    "making a link needs a privilege on Windows, and the std::filesystem of mingw-w64 makes none";
+
 // `relative` with each "/" turned into the platform's separator.
 std::string NativePath(std::string_view relative);
 
