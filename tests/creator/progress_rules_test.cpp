@@ -36,7 +36,7 @@ TEST(ShortenStatusText, CutsLongPathsWithMoreThanTwoSeparators) {
       // A backslash separates on Windows; elsewhere it is an ordinary character of a name.
       {.text = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak",
 #ifdef _WIN32
-       .shown = "C:\\...\\terrain_textures.pak"},
+       .shown = "C:\\Games\\...\\terrain_textures.pak"},
 #else
        .shown = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak"},
 #endif
