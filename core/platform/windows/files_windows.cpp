@@ -267,7 +267,8 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
     error = kNoMemoryForPath;
     return false;
   }
-  if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  const DWORD old = GetFileAttributesW(target.c_str());
+  if (old == INVALID_FILE_ATTRIBUTES) {
     return MoveFileExW(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            Failed(error);
@@ -279,6 +280,13 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   if (!backup.ok()) {
     error = kNoMemoryForPath;
     return false;
+  }
+  // The new file takes the old one's attributes before it takes its place: Wine's ReplaceFileW
+  // does not pass them on.
+  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if ((old & kKeptAttributes) != 0 && !SetFileAttributesW(source.c_str(), old & kKeptAttributes)) {
+    return Failed(error);
   }
   if (ReplaceFileW(target.c_str(), source.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
