@@ -116,6 +116,24 @@ TEST(WindowsFiles, AFileBeingWrittenIsNotOpenedForReadingButReadersShare) {
   EXPECT_EQ(std::string(bytes, 5), "bytes");
 }
 
+TEST(WindowsFiles, AFileKeepsItsIdentityUnderAnotherNameAndOnlyThere) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("a.bin", "a");
+  const std::string other = dir.WriteFile("b.bin", "a");
+  const std::string hardLink = dir.Path("hard.bin");
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(hardLink).c_str(), SystemPath(file).c_str(), nullptr));
+  platform::FileIdentity ofFile;
+  platform::FileIdentity ofLink;
+  platform::FileIdentity ofOther;
+  ASSERT_TRUE(platform::QueryFileIdentity(file, ofFile));
+  ASSERT_TRUE(platform::QueryFileIdentity(hardLink, ofLink));
+  ASSERT_TRUE(platform::QueryFileIdentity(other, ofOther));
+  EXPECT_EQ(ofLink, ofFile);
+  EXPECT_NE(ofOther, ofFile);
+  platform::FileIdentity ofMissing;
+  EXPECT_FALSE(platform::QueryFileIdentity(dir.Path("missing.bin"), ofMissing));
+}
+
 TEST(WindowsFiles, TheJobCutsAHiddenOutputAndWritesItsTorrentThere) {
   TempDir dir;
   dir.WriteFile("a.txt", "hello");

@@ -96,20 +96,25 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     error = why;
     return false;
   }
-  DWORD attributes = data.dwFileAttributes;
-  std::int64_t size = SizeOf(data.nFileSizeLow, data.nFileSizeHigh);
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    // The facts above are the link's own; a link that leads nowhere names nothing.
-    const UniqueHandle target = OpenForFacts(wide);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!target || !GetFileInformationByHandle(target.get(), &info)) {
-      return true;
-    }
-    attributes = info.dwFileAttributes;
-    size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
+  facts.kind =
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+  facts.size = SizeOf(data.nFileSizeLow, data.nFileSizeHigh);
+  // The identity, and for a link the facts of what it leads to, come from the file itself.
+  const UniqueHandle target = OpenForFacts(wide);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (target && GetFileInformationByHandle(target.get(), &info)) {
+    facts.kind =
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+    facts.size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
+    facts.identity = {info.dwVolumeSerialNumber,
+                      static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+  } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link that leads nowhere names nothing.
+    facts = {};
   }
-  facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
-  facts.size = facts.kind == PathKind::Folder ? 0 : size;
+  if (facts.kind == PathKind::Folder) {
+    facts.size = 0;
+  }
   return true;
 }
 
