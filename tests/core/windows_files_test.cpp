@@ -175,7 +175,7 @@ TEST(WindowsFiles, PathsBeyondTheClassicLimitAreWrittenListedAndRead) {
   ASSERT_TRUE(WriteTorrent(job.torrentPath, record));
   EXPECT_EQ(Loaded(job.torrentPath).comment, "saved again");
   EXPECT_EQ(platform::QueryFileSize(job.torrentPath),
-            static_cast<std::int64_t>(ReadFile(PathFromUtf8(job.torrentPath)).size()));
+            static_cast<std::int64_t>(ReadFile(job.torrentPath).size()));
 }
 
 }  // namespace

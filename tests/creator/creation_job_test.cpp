@@ -263,7 +263,7 @@ std::map<std::string, std::string> Snapshot(const testing::TempDir& dir) {
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (fs::is_regular_file(entry.symlink_status())) {
       files[Utf8FromPath(fs::relative(entry.path(), dir.path()))] =
-          testing::ReadFile(entry.path());
+          testing::ReadFile(Utf8FromPath(entry.path()));
     }
   }
   return files;

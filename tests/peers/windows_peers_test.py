@@ -4,16 +4,16 @@ rewrite the same."""
 
 import argparse
 import glob
-import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import libtorrent as lt
+
+from peer_content import assert_libtorrent_seeds, patterned, write
 
 WINDOWS_BUILD = None
 LINUX_BUILD = None
@@ -36,17 +36,6 @@ def run_windows(tool, *args, env=None, cwd=None):
     program = os.path.join(WINDOWS_BUILD, "tools", tool + ".exe")
     return subprocess.run([WINE_RUN, program, *args],
                           capture_output=True, env=env, cwd=cwd, timeout=300)
-
-
-def patterned(size, seed):
-    block = hashlib.sha256(str(seed).encode()).digest() * 2048
-    return (block * (size // len(block) + 1))[:size]
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as stream:
-        stream.write(data)
 
 
 def read(path):
@@ -103,43 +92,18 @@ class WindowsPeers(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return read(out)
 
-    def assert_libtorrent_seeds(self, torrent, paths):
-        info = lt.torrent_info(torrent)
-        # libtorrent makes names that differ only in case unique; the content has both.
-        for index, path in enumerate(paths):
-            info.rename_file(index, os.path.join(*path))
-        session = lt.session({
-            "listen_interfaces": "127.0.0.1:0",
-            "enable_dht": False, "enable_lsd": False,
-            "enable_upnp": False, "enable_natpmp": False,
-            "alert_mask": lt.alert.category_t.status_notification,
-        })
-        params = lt.add_torrent_params()
-        params.ti = info
-        params.save_path = self.root
-        handle = session.add_torrent(params)
-        deadline = time.monotonic() + 120
-        checked = False
-        while not checked and time.monotonic() < deadline:
-            session.wait_for_alert(500)
-            checked = any(isinstance(a, lt.torrent_checked_alert) for a in session.pop_alerts())
-        self.assertTrue(checked, "libtorrent did not finish checking")
-        status = handle.status()
-        self.assertEqual(status.num_pieces, info.num_pieces())
-        self.assertTrue(status.is_seeding)
-
     def test_both_write_the_same_torrent_and_libtorrent_seeds_it(self):
         linux = self.make_linux(os.path.join(self.root, "linux.torrent"))
         windows = self.make_windows(os.path.join(self.root, "windows.torrent"))
         self.assertEqual(windows, linux)
         metainfo = lt.bdecode(windows)[b"info"]
-        paths = [[b"\xd0\xa1\xd0\xb1\xd0\xbe\xd1\x80\xd0\xbd\xd0\xb8\xd0\xba".decode()] +
-                 [part.decode() for part in entry[b"path"]] for entry in metainfo[b"files"]]
+        paths = [[os.path.basename(self.content)] + [part.decode() for part in entry[b"path"]]
+                 for entry in metainfo[b"files"]]
         names = ["/".join(path[1:]) for path in paths]
         self.assertIn("README.txt", names)
         self.assertIn("Readme.txt", names)
         self.assertEqual(len(names), 10)
-        self.assert_libtorrent_seeds(os.path.join(self.root, "windows.torrent"), paths)
+        assert_libtorrent_seeds(self, os.path.join(self.root, "windows.torrent"), self.root, paths)
 
     def test_linux_writes_the_same_without_any_locale(self):
         usual = self.make_linux(os.path.join(self.root, "usual.torrent"))

@@ -36,6 +36,5 @@ std::string NativePath(std::string_view relative);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
-std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace seedcraft::testing
