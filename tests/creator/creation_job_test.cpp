@@ -287,7 +287,9 @@ void MakeFailureFixture(const testing::TempDir& dir) {
 #endif
 }
 
-// Whether a case of the failure table goes through one of the fixture's symbolic links.
+#ifdef _WIN32
+// Whether a case of the failure table goes through one of the fixture's symbolic links, which
+// Windows does not have here.
 bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
   for (const std::string_view link : {"file-link", "folder-link", "dangling-into-folder"}) {
     if (content.find(link) != std::string_view::npos ||
@@ -297,6 +299,7 @@ bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
   }
   return false;
 }
+#endif
 
 TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
   enum class Output { Untouched, Gone };
@@ -364,7 +367,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
   for (const Case& c : cases) {
 #ifdef _WIN32
     if (ThroughSymbolicLink(c.content, c.torrent)) {
-      continue;  // testing::kNoLinksOnWindows
+      continue;
     }
 #endif
     testing::TempDir dir;
