@@ -34,4 +34,13 @@ the file.]=])
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
 
+if(WIN32)
+  # The two command-line programs, statically linked, in one ZIP.
+  install(TARGETS torrent_make torrent_dump RUNTIME DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+endif()
+
 include(CPack)

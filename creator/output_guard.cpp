@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include "core/platform/files.h"
+#include "core/utf8_path.h"
 
 namespace seedcraft {
 namespace fs = std::filesystem;
@@ -13,10 +13,6 @@ namespace {
 
 // Links followed before a path is taken as it stands; the system's own limit is 40.
 constexpr int kMaxLinkHops = 40;
-
-fs::path FromUtf8(const std::string& text) {
-  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
 
 // Where opening `path` for writing creates or cuts a file: a link in the last component is
 // followed even when its target does not exist yet, as the open call follows it.
@@ -36,6 +32,14 @@ fs::path WriteTarget(fs::path path) {
   return path;
 }
 
+// Same device and inode (volume and file index on Windows), whatever path reached each: also a
+// hard link or a bind mount. std::filesystem::equivalent of mingw-w64 tells a folder named with
+// a separator at its end from the same folder named without one.
+bool SameFile(const fs::path& path, const platform::FileIdentity& identity) {
+  platform::FileIdentity other;
+  return platform::QueryFileIdentity(Utf8FromPath(path), other) && other == identity;
+}
+
 struct WatchedFile {
   platform::FileIdentity identity;
   std::int64_t size = 0;
@@ -45,19 +49,21 @@ struct WatchedFile {
 
 bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
                        bool contentIsFolder) {
-  const fs::path content = FromUtf8(contentPath);
-  const fs::path target = WriteTarget(FromUtf8(torrentPath));
-  std::error_code error;
-  if (!contentIsFolder) {
-    // Same device and inode: also a hard link or a bind mount of the content file.
-    return fs::equivalent(target, content, error);
+  platform::FileIdentity content;
+  if (!platform::QueryFileIdentity(contentPath, content)) {
+    return false;
   }
+  const fs::path target = WriteTarget(PathFromUtf8(torrentPath));
+  if (!contentIsFolder) {
+    return SameFile(target, content);
+  }
+  std::error_code error;
   fs::path folder = fs::canonical(target.parent_path(), error);
   if (error) {
     return false;
   }
   for (;;) {
-    if (fs::equivalent(folder, content, error)) {
+    if (SameFile(folder, content)) {
       return true;
     }
     const fs::path parent = folder.parent_path();

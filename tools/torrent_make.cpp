@@ -1,15 +1,20 @@
 // Creates a .torrent file the way the creator window does, for tests and benchmarks:
 //   torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT] [--private]
-//                [--progress] CONTENT OUT
+//                [--progress] [--creation-date SECONDS] CONTENT OUT
+// A creation date given makes the output the same on every run, for comparisons.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "core/error_report.h"
+#include "core/platform/program_main.h"
+#include "core/utf8_path.h"
 #include "creator/creation_job.h"
 
 namespace {
@@ -19,25 +24,33 @@ constexpr char kCreatedBy[] = "Seedcraft 2.0";
 int Usage() {
   std::fputs(
       "usage: torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT]\n"
-      "                    [--private] [--progress] CONTENT OUT\n",
+      "                    [--private] [--progress] [--creation-date SECONDS] CONTENT OUT\n",
       stderr);
   return 2;
 }
 
 // The window's choosers give absolute, clean paths; a relative one is made so here.
-std::string ChooserPath(const char* argument) {
+std::string ChooserPath(std::string_view argument) {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(argument, error);
-  return error ? std::string(argument) : path.lexically_normal().string();
+  const std::filesystem::path path =
+      std::filesystem::absolute(seedcraft::PathFromUtf8(argument), error);
+  return error ? std::string(argument) : seedcraft::Utf8FromPath(path.lexically_normal());
 }
 
 void PrintProgress(const std::string& text, float percent) {
   std::fprintf(stderr, "%s\t%g\n", text.c_str(), static_cast<double>(percent));
 }
 
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
+  std::optional<std::int64_t> creationDate;
   seedcraft::CreationJob job;
   seedcraft::ResetCreationJob(job);
   job.createdBy = kCreatedBy;
@@ -57,12 +70,15 @@ int main(int argc, char** argv) {
     } else if (argument == "--comment" && hasValue) {
       job.comment = argv[++i];
     } else if (argument == "--piece-length" && hasValue) {
-      const std::string_view value = argv[++i];
-      const auto [end, error] =
-          std::from_chars(value.data(), value.data() + value.size(), job.pieceLength);
-      if (error != std::errc() || end != value.data() + value.size()) {
+      if (!ParseNumber(argv[++i], job.pieceLength)) {
         return Usage();
       }
+    } else if (argument == "--creation-date" && hasValue) {
+      std::int64_t seconds = 0;
+      if (!ParseNumber(argv[++i], seconds)) {
+        return Usage();
+      }
+      creationDate = seconds;
     } else if (argument.starts_with("--") || pathCount == 2) {
       return Usage();
     } else {
@@ -72,10 +88,16 @@ int main(int argc, char** argv) {
   if (pathCount != 2) {
     return Usage();
   }
-  job.contentPath = ChooserPath(paths[0].data());
-  job.torrentPath = ChooserPath(paths[1].data());
+  job.contentPath = ChooserPath(paths[0]);
+  job.torrentPath = ChooserPath(paths[1]);
 
-  std::thread worker([&job] { seedcraft::RunCreationJob(job); });
+  std::thread worker([&job, creationDate] {
+    if (creationDate) {
+      seedcraft::RunCreationJob(job, [seconds = *creationDate] { return seconds; });
+    } else {
+      seedcraft::RunCreationJob(job);
+    }
+  });
   worker.join();
   if (job.done == 1) {
     return 0;

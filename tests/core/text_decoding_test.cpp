@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/platform/text_conversion.h"
+#include "tests/support/environment.h"
 
 namespace seedcraft {
 namespace {
@@ -13,6 +13,14 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kReplacement = "\xef\xbf\xbd";
+
+// "V" and "i" with a hook above in CP1258: iconv composes the letter and its accent into U+1EC9;
+// Windows keeps the accent as U+0309 after the letter.
+#ifdef _WIN32
+const std::string kVietnameseHookAboveI = "Vi\xcc\x89";
+#else
+const std::string kVietnameseHookAboveI = "V\xe1\xbb\x89";
+#endif
 
 TEST(TextDecoding, Utf8ReplacesEachMaximalSubpart) {
   struct Case {
@@ -71,25 +79,6 @@ TEST(TextDecoding, Utf16LittleEndian) {
   }
 }
 
-class LocaleVariable {
- public:
-  explicit LocaleVariable(const char* value) {
-    if (const char* old = std::getenv("LC_ALL")) saved_ = old, hadValue_ = true;
-    ::setenv("LC_ALL", value, 1);
-  }
-  ~LocaleVariable() {
-    if (hadValue_) {
-      ::setenv("LC_ALL", saved_.c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::string saved_;
-  bool hadValue_ = false;
-};
-
 TEST(TextDecoding, AnsiCodePageFollowsTheLanguage) {
   struct Case {
     const char* locale;
@@ -138,7 +127,7 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
       {.locale = "ru_RU.UTF-8", .bytes = "\xcf\0\xcf"s, .text = "\xd0\x9f"},
       // Code pages that compose a letter with a following accent keep the letter back until the
       // next byte: the last one, and the one before an undefined byte, must still come out.
-      {.locale = "vi_VN", .bytes = "Vi\xd2t", .text = "V\xe1\xbb\x89t"},
+      {.locale = "vi_VN", .bytes = "Vi\xd2t", .text = kVietnameseHookAboveI + "t"},
       {.locale = "vi_VN", .bytes = "\xe0\x81", .text = "\xc3\xa0\xc2\x81"},
       {.locale = "he_IL", .bytes = "\xf9\xec\xe5\xed", .text = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
   };
@@ -153,7 +142,7 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
 
 TEST(TextDecoding, TheAnsiCodePageIsTakenOnceForTheRun) {
   const std::string first = platform::AnsiCodePage();
-  LocaleVariable other(first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
+  testing::ScopedEnvironment other("LC_ALL", first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
   EXPECT_EQ(platform::AnsiCodePage(), first);
   EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi),
             DecodeText("\xcf", TextEncoding::Ansi, first));

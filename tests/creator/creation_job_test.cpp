@@ -1,12 +1,15 @@
 #include "creator/creation_job.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +29,7 @@
 #include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
+#include "core/utf8_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -140,7 +144,7 @@ TEST(CreationJob, WritesAFolderInScanOrderWithPiecesAcrossFiles) {
       I(70000) + S("path") + "l" + S("sub") + S("b.bin") + "ee" + "d" + S("length") + I(3) +
       S("path") + "l" + S("a.txt") + "ee" + "e" + S("name") + S("Movie") + S("piece length") +
       I(16384) + S("pieces") + Pieces("ff" + b + a, 16384) + S("private") + I(1) + "ee";
-  for (const std::string suffix : {"", "/"}) {
+  for (const std::string& suffix : {std::string(), std::string(1, platform::kPathSeparator)}) {
     JobRun run(dir.Path("Movie") + suffix, dir.Path("out.torrent"), true);
     run.job.announceList = {"udp://one", "http://two/a"};
     run.job.comment = "\u0442\u0435\u0441\u0442";
@@ -271,7 +275,8 @@ std::map<std::string, std::string> Snapshot(const testing::TempDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (fs::is_regular_file(entry.symlink_status())) {
-      files[fs::relative(entry.path(), dir.path()).string()] = testing::ReadFile(entry.path());
+      files[Utf8FromPath(fs::relative(entry.path(), dir.path()))] =
+          testing::ReadFile(Utf8FromPath(entry.path()));
     }
   }
   return files;
@@ -288,16 +293,34 @@ void MakeFailureFixture(const testing::TempDir& dir) {
   dir.WriteFile("zeros/z1", "");
   dir.WriteFile("zeros/sub/z2", "");
   dir.WriteFile("old.torrent", "old");
-  fs::create_hard_link(dir.Path("file.bin"), dir.Path("hard-link.bin"));
+  fs::create_hard_link(PathFromUtf8(dir.Path("file.bin")), PathFromUtf8(dir.Path("hard-link.bin")));
+  fs::create_hard_link(PathFromUtf8(dir.Path("folder/sub/b.txt")),
+                       PathFromUtf8(dir.Path("content-hard-link")));
+  dir.WriteFile("linking/f", "f");
+  dir.WriteFile("reaching/f", "f");
+#ifndef _WIN32
   fs::create_symlink(dir.Path("file.bin"), dir.Path("file-link"));
   fs::create_symlink(dir.Path("folder/new.torrent"), dir.Path("dangling-into-folder"));
   fs::create_directory_symlink(dir.Path("folder"), dir.Path("folder-link"));
-  fs::create_hard_link(dir.Path("folder/sub/b.txt"), dir.Path("content-hard-link"));
-  dir.WriteFile("linking/f", "f");
   fs::create_symlink(dir.Path("old.torrent"), dir.Path("linking/output-link"));
-  dir.WriteFile("reaching/f", "f");
   fs::create_directory_symlink(dir.Path(), dir.Path("reaching/output-folder"));
+#endif
 }
+
+#ifdef _WIN32
+// Whether a case of the failure table goes through one of the fixture's symbolic links, which
+// Windows does not have here.
+bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
+  for (const std::string_view link :
+       {"file-link", "folder-link", "dangling-into-folder", "linking", "reaching"}) {
+    if (content.find(link) != std::string_view::npos ||
+        torrent.find(link) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+#endif
 
 // Every failure keeps all files as they were: the output path's old file, the content, and no
 // unfinished output left beside them.
@@ -322,8 +345,15 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        Concerns::Content},
       {"an empty file", false, "@empty.bin", "@old.torrent", CreateError::FileNotFound,
        Concerns::Content},
+#ifdef _WIN32
+      {"a drive's root folder", true, "C:\\", "@old.torrent", CreateError::BadContentPath,
+       Concerns::Content},
+      {"a drive named alone", true, "C:", "@old.torrent", CreateError::BadContentPath,
+       Concerns::Content},
+#else
       {"the root folder", true, "/", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content},
+#endif
       {"a bare folder name", true, ".", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content},
       {"two separators at the end", true, "@folder//", "@old.torrent",
@@ -362,10 +392,15 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    if (ThroughSymbolicLink(c.content, c.torrent)) {
+      continue;
+    }
+#endif
     testing::TempDir dir;
     MakeFailureFixture(dir);
     const auto resolve = [&dir](std::string text) {
-      return text.starts_with('@') ? dir.Path() + "/" + text.substr(1) : text;
+      return text.starts_with('@') ? dir.Path(text.substr(1)) : text;
     };
     const auto expected = Snapshot(dir);
     JobRun run(resolve(c.content), resolve(c.torrent), c.isFolder);
@@ -428,6 +463,8 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
   }
 }
 
+#ifndef _WIN32
+// Needs a symbolic link to a folder, which Windows does not have here.
 // A content folder that reaches the output's folder through a link: the new file is no file of
 // the content when the content is listed, so whether the job refuses it depends on whether its
 // unfinished output has a name there; either way every file that was there stays as it was.
@@ -446,6 +483,8 @@ TEST(CreationJob, AContentFolderReachingTheOutputsFolderKeepsEveryFile) {
   }
   EXPECT_EQ(after, before);
 }
+
+#endif
 
 // Calls a hook before each write to a file and around the rename that puts a file in place;
 // fails writes, syncs, closes or renames on request.
@@ -579,7 +618,7 @@ TEST(CreationJob, FailsAndKeepsTheOldOutputWhenTheNewOneCannotBeWritten) {
     EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
     EXPECT_EQ(testing::ReadFile(torrent), "old") << c.what;
     const bool hashed = std::any_of(run.calls.begin(), run.calls.end(), [](const auto& call) {
-      return call.text.find('/') != std::string::npos;
+      return call.text.find(platform::kPathSeparator) != std::string::npos;
     });
     EXPECT_EQ(hashed, c.hashes) << c.what;
   }
@@ -681,6 +720,8 @@ TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
   EXPECT_FALSE(fs::exists(dir.Path("out.torrent")));
 }
 
+#ifndef _WIN32
+// Unix permission bits and symbolic links.
 // The old output stays whole while the job runs and is replaced in one step at the end, through
 // a link as the link leads, with its permission bits; another name of the old file keeps it.
 TEST(CreationJob, ReplacesAnExistingOutputOnlyOnceTheNewOneIsComplete) {
@@ -708,6 +749,10 @@ TEST(CreationJob, ReplacesAnExistingOutputOnlyOnceTheNewOneIsComplete) {
             (std::vector<std::string>{"link.torrent", "old.torrent", "second-name"}));
 }
 
+#endif
+
+#ifndef _WIN32
+// Named pipes (FIFOs) in a folder are a POSIX thing.
 // A pipe without a reader would hold a blocking open for good, and the abort with it.
 TEST(CreationJob, RefusesAPipeAtTheOutputPathWithoutWaitingForAReader) {
   for (const bool throughLink : {false, true}) {
@@ -734,6 +779,8 @@ TEST(CreationJob, RefusesAPipeAtTheOutputPathWithoutWaitingForAReader) {
     EXPECT_TRUE(fs::is_fifo(pipe)) << throughLink;
   }
 }
+
+#endif
 
 // The window's way out when the worker does not come back: the test's thread plays the window
 // while the worker waits inside its last write.
@@ -762,7 +809,12 @@ TEST(CreationJob, DiscardUnfinishedOutputRemovesTheFileOfAWorkerThatDoesNotComeB
 
   ASSERT_EQ(whileStuck.size(), 2u);
   EXPECT_TRUE(whileStuck[0].starts_with(".out.torrent.")) << whileStuck[0];
+#ifdef _WIN32
+  // Windows keeps the name of a deleted file that is still open until its last handle closes.
+  EXPECT_EQ(afterDiscard, whileStuck);
+#else
   EXPECT_EQ(afterDiscard, (std::vector<std::string>{"out.torrent"}));
+#endif
   // The worker, back, cannot put the removed file in place.
   EXPECT_EQ(run.job.done, 0);
   EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed));
@@ -815,6 +867,8 @@ TEST(CreationJob, DiscardUnfinishedOutputFromAnotherThreadNeverBreaksTheOutput) 
   }
 }
 
+#ifndef _WIN32
+// Killing a child process at chosen moments goes through POSIX process calls.
 // tools/torrent_make as a child process, its progress lines read through a pipe small enough
 // that the child cannot run far ahead of the reader.
 class MakeProcess {
@@ -944,6 +998,8 @@ TEST(CreationJob, AKilledJobLeavesTheOldOutputOrTheCompleteNewOne) {
   RecordProperty("replaced", replaced);
   RecordProperty("leftBehind", leftBehind);
 }
+
+#endif
 
 }  // namespace
 }  // namespace seedcraft

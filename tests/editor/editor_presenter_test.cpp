@@ -14,6 +14,7 @@
 #include "editor/editor_messages.h"
 #include "tests/editor/fake_editor_view.h"
 #include "tests/editor/torrent_fixture.h"
+#include "tests/support/environment.h"
 #include "tests/support/failing_file_io.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
@@ -132,10 +133,8 @@ TEST_F(EditorPresenterTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
       {2147483647, "19.01.2038 03:14"},
       {4294967296LL + 60, "01.01.1970 00:01"},  // only the low 32 bits count
   };
-  const char* previous = getenv("TZ");
-  const std::string saved = previous ? previous : "";
   for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Pacific/Kiritimati"}) {
-    setenv("TZ", zone, 1);
+    const ScopedEnvironment timeZone("TZ", zone);
     tzset();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(zone) + " " + c.shown);
@@ -146,7 +145,6 @@ TEST_F(EditorPresenterTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
       EXPECT_EQ(view.shown.creationDate, c.shown);
     }
   }
-  previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
   tzset();
 }
 
