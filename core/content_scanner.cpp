@@ -1,6 +1,9 @@
 #include "core/content_scanner.h"
 
+#include <cstddef>
+#include <functional>
 #include <new>
+#include <unordered_set>
 
 #include "core/platform/files.h"
 #include "core/platform/folder_listing.h"
@@ -12,6 +15,13 @@ bool IsAborted(const AbortFlag& abortFlag) {
   return abortFlag.load(std::memory_order_relaxed) == 1;
 }
 
+struct IdentityHash {
+  std::size_t operator()(const platform::FolderIdentity& identity) const {
+    return std::hash<std::uint64_t>()(identity.inode) ^
+           (std::hash<std::uint64_t>()(identity.device) << 1);
+  }
+};
+
 class ContentWalk {
  public:
   explicit ContentWalk(const AbortFlag& abortFlag) : abortFlag_(abortFlag) {}
@@ -20,37 +30,33 @@ class ContentWalk {
   // the end, which leaves the same order as putting each at the front, without quadratic cost.
   std::vector<ScanEntry>& found() { return found_; }
 
+  // Marks the folder as entered; false when it was entered before or is not to be entered.
+  bool Enter(const platform::FolderListing& listing) {
+    return entered_.insert(listing.identity()).second && !listing.LiesOnKernelFileSystem();
+  }
+
   void List(platform::FolderListing& listing, const std::string& relativePrefix,
             std::int32_t depth) {
-    walkPath_.push_back(listing.identity());
     platform::FolderItem item;
     while (!IsAborted(abortFlag_) && listing.Next(item)) {
       if (item.kind == platform::FolderItemKind::File) {
         found_.push_back({relativePrefix + item.name, item.size});
       } else if (item.kind == platform::FolderItemKind::Folder && depth + 1 < kScanDepthLimit) {
         platform::FolderListing child;
-        if (child.OpenChild(listing, item.name) && !IsOnWalkPath(child.identity())) {
+        if (child.OpenChild(listing, item.name) && Enter(child)) {
           List(child, relativePrefix + item.name + platform::kPathSeparator, depth + 1);
         }
       }
     }
-    walkPath_.pop_back();
   }
 
  private:
-  // A link back up the tree would otherwise be walked again at every level below it.
-  bool IsOnWalkPath(const platform::FolderIdentity& identity) const {
-    for (const platform::FolderIdentity& above : walkPath_) {
-      if (above == identity) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   const AbortFlag& abortFlag_;
   std::vector<ScanEntry> found_;
-  std::vector<platform::FolderIdentity> walkPath_;
+  // Every folder entered in the whole walk, not only those on the way down: links to one
+  // folder from many places (each process's root under /proc, for one) would otherwise make
+  // the walk grow without bound in breadth.
+  std::unordered_set<platform::FolderIdentity, IdentityHash> entered_;
 };
 
 }  // namespace
@@ -66,7 +72,9 @@ bool ScanContent(const std::string& folder, const std::string& relativePrefix, s
       return true;
     }
     ContentWalk walk(abortFlag);
-    walk.List(listing, relativePrefix, depth);
+    if (walk.Enter(listing)) {
+      walk.List(listing, relativePrefix, depth);
+    }
     std::vector<ScanEntry>& found = walk.found();
     entries.insert(entries.begin(), std::make_move_iterator(found.rbegin()),
                    std::make_move_iterator(found.rend()));

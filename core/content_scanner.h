@@ -21,9 +21,11 @@ using AbortFlag = std::atomic<std::uint8_t>;
 inline constexpr std::int32_t kScanDepthLimit = 100;
 
 // Lists every file below `folder` (depth first, each new entry in front of those found before),
-// following links to folders but never into a folder that is already on the way down. Stops at
-// the next entry once the abort flag is 1, keeping what was found. A folder that cannot be
-// listed contributes nothing. False only when memory ran out; `entries` is then unchanged.
+// following links to files and folders. A folder is entered at most once in the whole walk, so a
+// second link to a folder already listed adds nothing, and folders of the kernel's own file
+// systems (/proc, /sys and the like) are not entered. Stops at the next entry once the abort
+// flag is 1, keeping what was found. A folder that cannot be listed contributes nothing. False
+// only when memory ran out; `entries` is then unchanged.
 bool ScanContent(const std::string& folder, const std::string& relativePrefix, std::int32_t depth,
                  std::vector<ScanEntry>& entries, const AbortFlag& abortFlag);
 

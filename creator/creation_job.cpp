@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "core/bencode_writer.h"
 #include "core/buffered_output.h"
@@ -48,14 +49,13 @@ bool TakeFolderName(const std::string& path, std::string& name) {
   return !name.empty() && name != "." && name != "..";
 }
 
-// How far a run got: on to the next step, stopped by a failure (the file is deleted), or stopped
-// by an abort (the file is left for the window).
+// How far a run got: on to the next step, or stopped by a failure or by an abort.
 enum class Flow { Continue, Failed, Aborted };
 
 class CreationRun {
  public:
   CreationRun(CreationJob& job, const CreationClock& clock)
-      : job_(job), clock_(clock), out_(file_) {}
+      : job_(job), clock_(clock), out_(output_.file()) {}
 
   bool Run() {
     if (job_.progress) {
@@ -81,9 +81,12 @@ class CreationRun {
     if (const Flow flow = CheckContent(); flow != Flow::Continue) {
       return flow;
     }
-    if (!file_.CreateOrTruncate(job_.torrentPath)) {
+    // Only a regular file is replaced, and it keeps its bytes until the new ones are complete:
+    // a pipe or a device at the output path is refused without being opened.
+    if (!output_.Create(job_.torrentPath)) {
       return Fail(CreateError::CreateFailed, job_.torrentPath);
     }
+    job_.unfinishedOutput.Track(output_.temporaryPath());
     WriteHeader();
     if (AbortAsked()) {
       return Flow::Aborted;
@@ -185,6 +188,12 @@ class CreationRun {
     if (AbortAsked()) {
       return Flow::Aborted;
     }
+    // The output must be no file of the content by any name, or the torrent would replace what
+    // it describes; a link into the output's folder would list the job's own unfinished file.
+    if (ContentListsOutput(job_.contentPath, entries,
+                           {job_.torrentPath, output_.temporaryPath()})) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
     if (entries.empty() || SumFileSizes(entries) <= 0) {
       return Fail(CreateError::ContentEmpty);
     }
@@ -274,25 +283,15 @@ class CreationRun {
     return Flow::Continue;
   }
 
-  // Closes the output. A complete file must also reach the disk whole: a failed write, flush or
-  // close fails the run. A failed run deletes what it created; an aborted one leaves it.
+  // A complete file takes the output path only once it is on the disk whole: a failed write,
+  // sync, close or rename fails the run. Every other ending, an abort included, removes the
+  // unfinished file and leaves the output path as it was.
   bool Finish(Flow flow) {
-    if (!file_.IsOpen()) {
-      return false;
-    }
-    if (flow == Flow::Aborted) {
-      out_.Flush();
-      file_.Close();
-      return false;
-    }
-    const bool flushed = flow == Flow::Continue && out_.Flush();
-    const bool closed = file_.Close();
-    if (flow == Flow::Continue && !(flushed && closed)) {
+    if (flow == Flow::Continue && !(out_.Flush() && output_.Commit())) {
       flow = Fail(CreateError::CreateFailed, job_.torrentPath);
     }
-    if (flow == Flow::Failed && platform::QueryFileSize(job_.torrentPath) >= 0) {
-      platform::RemoveFile(job_.torrentPath);
-    }
+    output_.Discard();
+    job_.unfinishedOutput.Forget();
     return flow == Flow::Continue;
   }
 
@@ -311,7 +310,7 @@ class CreationRun {
 
   CreationJob& job_;
   const CreationClock& clock_;
-  platform::OutputFile file_;
+  platform::ReplacementFile output_;
   BufferedOutput out_;
   std::unique_ptr<std::uint8_t[]> digestBuffer_;
   bool hasFolderName_ = false;
@@ -336,6 +335,30 @@ void ResetCreationJob(CreationJob& job) {
   job.error = 0;
   job.errorFile.clear();
   job.done = 0;
+}
+
+void UnfinishedOutput::Track(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  path_ = path;
+}
+
+void UnfinishedOutput::Forget() {
+  const std::lock_guard lock(mutex_);
+  path_.clear();
+}
+
+std::string UnfinishedOutput::Take() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(path_, std::string());
+}
+
+void DiscardUnfinishedOutput(CreationJob& job) {
+  // Racing the worker's rename is harmless: whichever comes first, the other fails on a name
+  // that is gone, and the output path holds either the complete file or what it held before.
+  const std::string path = job.unfinishedOutput.Take();
+  if (!path.empty()) {
+    platform::RemoveFile(path);
+  }
 }
 
 bool RunCreationJob(CreationJob& job) { return RunCreationJob(job, SystemClockSeconds); }

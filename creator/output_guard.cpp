@@ -1,8 +1,11 @@
 #include "creator/output_guard.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "core/platform/files.h"
 
 namespace seedcraft {
 namespace fs = std::filesystem;
@@ -33,6 +36,11 @@ fs::path WriteTarget(fs::path path) {
   return path;
 }
 
+struct WatchedFile {
+  platform::FileIdentity identity;
+  std::int64_t size = 0;
+};
+
 }  // namespace
 
 bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
@@ -58,6 +66,38 @@ bool OutputHitsContent(const std::string& torrentPath, const std::string& conten
     }
     folder = parent;
   }
+}
+
+bool ContentListsOutput(const std::string& folder, const std::vector<ScanEntry>& entries,
+                        const std::vector<std::string>& outputs) {
+  std::vector<WatchedFile> watched;
+  for (const std::string& output : outputs) {
+    WatchedFile file;
+    if (platform::QueryFileIdentity(output, file.identity)) {
+      file.size = platform::QueryFileSize(output);
+      watched.push_back(file);
+    }
+  }
+  if (watched.empty()) {
+    return false;
+  }
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != platform::kPathSeparator) {
+    prefix += platform::kPathSeparator;
+  }
+  // The scan measured every file: only one of the same size can be the same file, so most
+  // entries need no further look.
+  for (const ScanEntry& entry : entries) {
+    for (const WatchedFile& file : watched) {
+      platform::FileIdentity identity;
+      if (entry.size == file.size &&
+          platform::QueryFileIdentity(prefix + entry.relativePath, identity) &&
+          identity == file.identity) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace seedcraft

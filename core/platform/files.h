@@ -23,6 +23,17 @@ std::int64_t QueryFileSize(const std::string& path);
 
 bool RemoveFile(const std::string& path);
 
+// Names one file whatever path or link reaches it: another hard link or a bind mount of a file
+// has the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file that `path` leads to after its links; false when there is none.
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity);
+
 // True when `path` names no file yet, or a file that this process may open for writing.
 bool CanWriteFile(const std::string& path);
 
@@ -151,9 +162,13 @@ class ReplacementFile {
   OutputFile& file() { return file_; }
   // Syncs and closes the temporary file and moves it over the target.
   bool Commit();
+  // Gives the new content up: the temporary file is closed and removed, the target stays.
+  void Discard();
+  // The temporary file's path while it exists by that name; empty before Create, after Commit
+  // or Discard, and for a temporary file that has no name.
+  const std::string& temporaryPath() const { return temporary_; }
 
  private:
-  void Discard();
 
   OutputFile file_;
   std::string target_;

@@ -50,6 +50,11 @@ class FolderListing {
 
   const FolderIdentity& identity() const { return identity_; }
 
+  // True for a folder of the kernel's own file systems (process and device tables, control
+  // groups, tracing and the like): their entries are no content, and they lead back into the
+  // whole tree without end, through the processes' root and current folders.
+  bool LiesOnKernelFileSystem() const;
+
   // The next entry with its kind and size, taken when it is asked for; false after the last.
   bool Next(FolderItem& item);
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -128,6 +131,48 @@ TEST(ContentScanner, FollowsLinksToFoldersButNeverBackUpTheWalk) {
   ASSERT_EQ(::mkfifo(dir.Path("c/pipe").c_str(), 0600), 0);
   const Listed expected = {{"sub/out/h", 3}, {"sub/g", 2}, {"file-link", 4}, {"f", 1}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
+}
+
+TEST(ContentScanner, ListsAFolderReachedThroughSeveralLinksOnce) {
+  testing::TempDir dir;
+  dir.WriteFile("c/real/x", "1");
+  dir.WriteFile("shared/y", "22");
+  fs::create_directory_symlink(dir.Path("c/real"), dir.Path("c/link-to-real"));
+  fs::create_directory_symlink(dir.Path("shared"), dir.Path("c/a"));
+  fs::create_directory_symlink(dir.Path("shared"), dir.Path("c/b"));
+  fs::create_directory_symlink(dir.Path("shared"), dir.Path("c/real/again"));
+  // Found as a/y, link-to-real/x; b, link-to-real/again and real add nothing.
+  const Listed expected = {{"link-to-real/x", 1}, {"a/y", 2}};
+  EXPECT_EQ(Scan(dir.Path("c")), expected);
+}
+
+// A link to /proc leads back to / through every process's root, without end in breadth; /sys
+// holds its own loops. Neither is entered, and neither is a content folder of its own.
+TEST(ContentScanner, DoesNotEnterTheKernelsOwnFileSystems) {
+  const std::vector<std::string> kernelFolders = {"/proc", "/sys", "/proc/self/root/proc"};
+  testing::TempDir dir;
+  dir.WriteFile("c/f", "1");
+  for (std::size_t i = 0; i < kernelFolders.size(); ++i) {
+    fs::create_directory_symlink(kernelFolders[i], dir.Path("c/kernel" + std::to_string(i)));
+  }
+  // Without the rule the walk would run for hours; the flag ends it so that the test fails.
+  AbortFlag abortFlag{0};
+  std::promise<void> scanned;
+  std::thread watchdog([&abortFlag, done = scanned.get_future()] {
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      abortFlag = 1;
+    }
+  });
+  std::vector<ScanEntry> entries;
+  EXPECT_TRUE(ScanContent(dir.Path("c"), "", 0, entries, abortFlag));
+  scanned.set_value();
+  watchdog.join();
+  EXPECT_EQ(abortFlag.load(), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].relativePath, "f");
+  for (const std::string& folder : kernelFolders) {
+    EXPECT_TRUE(Scan(folder).empty()) << folder;
+  }
 }
 
 }  // namespace

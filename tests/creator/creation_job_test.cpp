@@ -1,12 +1,20 @@
 #include "creator/creation_job.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +26,7 @@
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
+#include "core/torrent_loader.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -274,6 +283,7 @@ void MakeFailureFixture(const testing::TempDir& dir) {
   dir.WriteFile("file.bin", "12345");
   dir.WriteFile("empty.bin", "");
   dir.WriteFile("folder/a.txt", "abc");
+  dir.WriteFile("folder/sub/b.txt", "world");
   dir.WriteFile("folder/old.torrent", "inside");
   dir.MakeFolder("emptyfolder/sub");
   dir.WriteFile("zeros/z1", "");
@@ -283,10 +293,16 @@ void MakeFailureFixture(const testing::TempDir& dir) {
   fs::create_symlink(dir.Path("file.bin"), dir.Path("file-link"));
   fs::create_symlink(dir.Path("folder/new.torrent"), dir.Path("dangling-into-folder"));
   fs::create_directory_symlink(dir.Path("folder"), dir.Path("folder-link"));
+  fs::create_hard_link(dir.Path("folder/sub/b.txt"), dir.Path("content-hard-link"));
+  dir.WriteFile("linking/f", "f");
+  fs::create_symlink(dir.Path("old.torrent"), dir.Path("linking/output-link"));
+  dir.WriteFile("reaching/f", "f");
+  fs::create_directory_symlink(dir.Path(), dir.Path("reaching/output-folder"));
 }
 
-TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
-  enum class Output { Untouched, Gone };
+// Every failure keeps all files as they were: the output path's old file, the content, and no
+// unfinished output left beside them.
+TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
   enum class Concerns { Nothing, Content, Torrent };
   struct Case {
     const char* what;
@@ -295,51 +311,58 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
     const char* torrent;
     CreateError error;
     Concerns errorFile;
-    Output output;
   };
   const Case cases[] = {
       {"no such folder", true, "@missing", "@old.torrent", CreateError::FolderNotFound,
-       Concerns::Content, Output::Untouched},
+       Concerns::Content},
       {"a file as folder", true, "@file.bin", "@old.torrent", CreateError::FolderNotFound,
-       Concerns::Content, Output::Untouched},
+       Concerns::Content},
       {"no such file", false, "@missing", "@old.torrent", CreateError::FileNotFound,
-       Concerns::Content, Output::Untouched},
+       Concerns::Content},
       {"a folder as file", false, "@folder", "@old.torrent", CreateError::FileNotFound,
-       Concerns::Content, Output::Untouched},
+       Concerns::Content},
       {"an empty file", false, "@empty.bin", "@old.torrent", CreateError::FileNotFound,
-       Concerns::Content, Output::Untouched},
+       Concerns::Content},
       {"the root folder", true, "/", "@old.torrent", CreateError::BadContentPath,
-       Concerns::Content, Output::Gone},
+       Concerns::Content},
       {"a bare folder name", true, ".", "@old.torrent", CreateError::BadContentPath,
-       Concerns::Content, Output::Gone},
+       Concerns::Content},
       {"two separators at the end", true, "@folder//", "@old.torrent",
-       CreateError::BadContentPath, Concerns::Content, Output::Gone},
+       CreateError::BadContentPath, Concerns::Content},
       {"a folder named ..", true, "@folder/..", "@old.torrent", CreateError::BadContentPath,
-       Concerns::Content, Output::Gone},
+       Concerns::Content},
       {"an empty folder", true, "@emptyfolder", "@old.torrent", CreateError::ContentEmpty,
-       Concerns::Nothing, Output::Gone},
+       Concerns::Nothing},
       {"only empty files", true, "@zeros/", "@old.torrent", CreateError::ContentEmpty,
-       Concerns::Nothing, Output::Gone},
+       Concerns::Nothing},
       {"an output folder that does not exist", false, "@file.bin", "@nowhere/x.torrent",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"a folder as output", false, "@file.bin", "@folder", CreateError::CreateFailed,
-       Concerns::Torrent, Output::Untouched},
+       Concerns::Torrent},
+      {"a device as output", false, "@file.bin", "/dev/null", CreateError::CreateFailed,
+       Concerns::Torrent},
       {"the content file as output", false, "@file.bin", "@file.bin", CreateError::CreateFailed,
-       Concerns::Torrent, Output::Untouched},
+       Concerns::Torrent},
       {"a hard link to the content file", false, "@file.bin", "@hard-link.bin",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"a link to the content file", false, "@file.bin", "@file-link", CreateError::CreateFailed,
-       Concerns::Torrent, Output::Untouched},
+       Concerns::Torrent},
       {"the content reached through a link", false, "@file-link", "@file.bin",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"a file inside the content folder", true, "@folder", "@folder/old.torrent",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"a new file inside the content folder", true, "@folder/", "@folder/../folder/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"inside the content folder through a link", true, "@folder", "@folder-link/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
       {"a dangling link into the content folder", true, "@folder", "@dangling-into-folder",
-       CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
+       CreateError::CreateFailed, Concerns::Torrent},
+      {"a hard link to a file of the content folder", true, "@folder", "@content-hard-link",
+       CreateError::CreateFailed, Concerns::Torrent},
+      {"a content folder that links to the output", true, "@linking", "@old.torrent",
+       CreateError::CreateFailed, Concerns::Torrent},
+      {"a content folder that links to the output's folder", true, "@reaching", "@new.torrent",
+       CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -347,10 +370,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
     const auto resolve = [&dir](std::string text) {
       return text.starts_with('@') ? dir.Path() + "/" + text.substr(1) : text;
     };
-    auto expected = Snapshot(dir);
-    if (c.output == Output::Gone) {
-      expected.erase("old.torrent");
-    }
+    const auto expected = Snapshot(dir);
     JobRun run(resolve(c.content), resolve(c.torrent), c.isFolder);
     EXPECT_FALSE(run.Run()) << c.what;
     EXPECT_EQ(run.job.done, 0) << c.what;
@@ -411,12 +431,17 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
   }
 }
 
-// Calls a hook before each write to a file, then writes it; fails writes or closes on request.
+// Calls a hook before each write to a file and around the rename that puts a file in place;
+// fails writes, syncs, closes or renames on request.
 class HookedFileIo : public platform::FileIo {
  public:
   std::function<void()> beforeWrite;
+  std::function<void()> beforeRename;
+  std::function<void()> afterRename;
   std::int64_t failWritesAfter = -1;  // bytes accepted before writes fail with ENOSPC
+  bool failSync = false;
   bool failClose = false;
+  bool failRename = false;
 
   std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size) override {
     written_.insert(handle);
@@ -436,9 +461,32 @@ class HookedFileIo : public platform::FileIo {
     return put;
   }
 
+  bool Sync(platform::NativeHandle handle) override {
+    if (failSync) {
+      errno = EIO;
+      return false;
+    }
+    return FileIo::Sync(handle);
+  }
+
   bool Close(platform::NativeHandle handle) override {
     const bool closed = FileIo::Close(handle);
     return closed && !(failClose && written_.count(handle) != 0);
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (beforeRename) {
+      beforeRename();
+    }
+    if (failRename) {
+      errno = EIO;
+      return false;
+    }
+    const bool renamed = FileIo::Rename(from, to);
+    if (afterRename) {
+      afterRename();
+    }
+    return renamed;
   }
 
  private:
@@ -454,34 +502,52 @@ std::string MakeManyFiles(const testing::TempDir& dir, int count) {
   return dir.Path("many");
 }
 
-TEST(CreationJob, FailsAndDeletesItsFileWhenTheOutputCannotBeWritten) {
+// The names in one folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CreationJob, FailsAndKeepsTheOldOutputWhenTheNewOneCannotBeWritten) {
   struct Case {
     const char* what;
     bool manyFiles;
     std::int64_t failWritesAfter;
+    bool failSync;
     bool failClose;
+    bool failRename;
     bool hashes;  // whether hashing still starts
   };
   const Case cases[] = {
-      {"a full disk at the last flush", false, 0, false, true},
-      {"a full disk part way through the last flush", false, 100, false, true},
-      {"a full disk while the file list is written", true, 4096, false, false},
-      {"a failing close", false, -1, true, true},
+      {"a full disk at the last flush", false, 0, false, false, false, true},
+      {"a full disk part way through the last flush", false, 100, false, false, false, true},
+      {"a full disk while the file list is written", true, 4096, false, false, false, false},
+      {"a failing sync", false, -1, true, false, false, true},
+      {"a failing close", false, -1, false, true, false, true},
+      {"a failing rename", false, -1, false, false, true, true},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
     const std::string content = c.manyFiles ? MakeManyFiles(dir, 200) : dir.WriteFile("f", "x");
+    const std::string torrent = dir.WriteFile("out/out.torrent", "old");
     HookedFileIo io;
     io.failWritesAfter = c.failWritesAfter;
+    io.failSync = c.failSync;
     io.failClose = c.failClose;
-    JobRun run(content, dir.Path("out.torrent"), c.manyFiles);
+    io.failRename = c.failRename;
+    JobRun run(content, torrent, c.manyFiles);
     {
       platform::ScopedFileIo scoped(io);
       EXPECT_FALSE(run.Run()) << c.what;
     }
     EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed)) << c.what;
-    EXPECT_EQ(run.job.errorFile, dir.Path("out.torrent")) << c.what;
-    EXPECT_FALSE(fs::exists(dir.Path("out.torrent"))) << c.what;
+    EXPECT_EQ(run.job.errorFile, torrent) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_EQ(testing::ReadFile(torrent), "old") << c.what;
     const bool hashed = std::any_of(run.calls.begin(), run.calls.end(), [](const auto& call) {
       return call.text.find('/') != std::string::npos;
     });
@@ -489,34 +555,36 @@ TEST(CreationJob, FailsAndDeletesItsFileWhenTheOutputCannotBeWritten) {
   }
 }
 
-TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
+// An abort at any stage: no write once it is seen, the old output kept, nothing left beside it.
+TEST(CreationJob, StopsWithoutAnotherWriteAndKeepsTheOldOutputWhenAborted) {
   enum class Stage { Header, Scan, FileList, Hashing, Digests };
   struct Case {
     const char* what;
     Stage stage;
+    std::uint8_t error;  // the hasher reports its own stop as a failure
   };
   const Case cases[] = {
-      {"after the header", Stage::Header},
-      {"during the scan", Stage::Scan},
-      {"while the file list is written", Stage::FileList},
-      {"during hashing", Stage::Hashing},
-      {"while the digests are written", Stage::Digests},
+      {"after the header", Stage::Header, 0},
+      {"during the scan", Stage::Scan, 0},
+      {"while the file list is written", Stage::FileList, 0},
+      {"during hashing", Stage::Hashing, Code(CreateError::HashingFailed)},
+      {"while the digests are written", Stage::Digests, 0},
   };
   testing::TempDir dir;
   const std::string content = MakeManyFiles(dir, 200);
-  const std::string torrent = dir.Path("out.torrent");
-  JobRun whole(content, torrent, true);
-  whole.job.pieceLength = 16384;
-  ASSERT_TRUE(whole.Run());
-  const std::string complete = testing::ReadFile(torrent);
-  const std::size_t headerEnd = complete.find("5:filesl");
-  const std::size_t piecesEnd = complete.find("6:pieces") + 8;
-
+  const std::string torrent = dir.WriteFile("out/out.torrent", "old");
   for (const Case& c : cases) {
     JobRun run(content, torrent, true);
     run.job.pieceLength = 16384;
     HookedFileIo io;
     AbortFlag& abort = run.job.abortFlag;
+    int writesAfterAbort = 0;
+    io.beforeWrite = [&] {
+      writesAfterAbort += abort == 1 ? 1 : 0;
+      if (c.stage == Stage::FileList) {
+        abort = 1;
+      }
+    };
     switch (c.stage) {
       case Stage::Header:
         run.onClock = [&] { abort = 1; };
@@ -527,7 +595,6 @@ TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
         };
         break;
       case Stage::FileList:
-        io.beforeWrite = [&] { abort = 1; };
         break;
       case Stage::Hashing:
         run.onProgress = [&](const std::string& text, float) {
@@ -545,32 +612,14 @@ TEST(CreationJob, StopsWithoutAnotherByteWhenAborted) {
       EXPECT_FALSE(run.Run()) << c.what;
     }
     EXPECT_EQ(run.job.done, 0) << c.what;
-    const std::string left = testing::ReadFile(torrent);
-    if (c.stage == Stage::Hashing) {
-      EXPECT_EQ(run.job.error, Code(CreateError::HashingFailed)) << c.what;
-      EXPECT_FALSE(fs::exists(torrent)) << c.what;
-      continue;
-    }
-    EXPECT_EQ(run.job.error, 0) << c.what;
-    ASSERT_TRUE(fs::exists(torrent)) << c.what;
-    EXPECT_EQ(left, complete.substr(0, left.size())) << c.what;
-    switch (c.stage) {
-      case Stage::Header:
-      case Stage::Scan:
-        EXPECT_EQ(left.size(), headerEnd) << c.what;
-        break;
-      case Stage::FileList:
-        // Stopped after the entry in which the first block went out.
-        EXPECT_GT(left.size(), BufferedOutput::kBufferSize) << c.what;
-        EXPECT_LT(left.size(), complete.find("e4:name")) << c.what;
-        EXPECT_TRUE(left.ends_with(".txtee")) << c.what;
-        break;
-      default: {
-        const std::string prefix = complete.substr(piecesEnd, complete.find(':', piecesEnd) + 1 -
-                                                                  piecesEnd);
-        EXPECT_EQ(left.size(), piecesEnd + prefix.size() + 20) << c.what;
-      }
-    }
+    EXPECT_EQ(run.job.error, c.error) << c.what;
+    EXPECT_EQ(writesAfterAbort, 0) << c.what;
+    const bool hashed = std::any_of(run.calls.begin(), run.calls.end(), [&](const auto& call) {
+      return call.text.starts_with(content);
+    });
+    EXPECT_EQ(hashed, c.stage >= Stage::Hashing) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_EQ(testing::ReadFile(torrent), "old") << c.what;
   }
 }
 
@@ -600,6 +649,268 @@ TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
   EXPECT_EQ(run.job.done, 0);
   EXPECT_EQ(run.job.error, Code(CreateError::HashingFailed));
   EXPECT_FALSE(fs::exists(dir.Path("out.torrent")));
+}
+
+// The old output stays whole while the job runs and is replaced in one step at the end, through
+// a link as the link leads, with its permission bits; another name of the old file keeps it.
+TEST(CreationJob, ReplacesAnExistingOutputOnlyOnceTheNewOneIsComplete) {
+  testing::TempDir dir;
+  const std::string content = dir.WriteFile("c/a.txt", "hello");
+  const std::string torrent = dir.WriteFile("out/old.torrent", "old");
+  ASSERT_EQ(::chmod(torrent.c_str(), 0640), 0);
+  fs::create_hard_link(torrent, dir.Path("out/second-name"));
+  fs::create_symlink("old.torrent", dir.Path("out/link.torrent"));
+  JobRun run(content, dir.Path("out/link.torrent"), false);
+  std::string seenWhileRunning;
+  run.onProgress = [&](const std::string& text, float) {
+    if (text == content) {
+      seenWhileRunning = testing::ReadFile(torrent);
+    }
+  };
+  ASSERT_TRUE(run.Run());
+  EXPECT_EQ(seenWhileRunning, "old");
+  EXPECT_TRUE(testing::ReadFile(torrent).starts_with("d10:created by"));
+  EXPECT_EQ(fs::status(torrent).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink(dir.Path("out/link.torrent")));
+  EXPECT_EQ(testing::ReadFile(dir.Path("out/second-name")), "old");
+  EXPECT_EQ(FilesIn(dir.Path("out")),
+            (std::vector<std::string>{"link.torrent", "old.torrent", "second-name"}));
+}
+
+// A pipe without a reader would hold a blocking open for good, and the abort with it.
+TEST(CreationJob, RefusesAPipeAtTheOutputPathWithoutWaitingForAReader) {
+  for (const bool throughLink : {false, true}) {
+    testing::TempDir dir;
+    const std::string content = dir.WriteFile("f", "x");
+    const std::string pipe = dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string torrent = throughLink ? dir.Path("link") : pipe;
+    if (throughLink) {
+      fs::create_symlink(pipe, torrent);
+    }
+    JobRun run(content, torrent, false);
+    std::future<bool> ended = std::async(std::launch::async, [&run] { return run.Run(); });
+    if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      // A reader lets a job that waits for one go on, so that the test fails rather than hangs.
+      const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      ended.wait();
+      ::close(reader);
+      FAIL() << "the job waited for a reader of the pipe";
+    }
+    EXPECT_FALSE(ended.get()) << throughLink;
+    EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed)) << throughLink;
+    EXPECT_EQ(run.job.errorFile, torrent) << throughLink;
+    EXPECT_TRUE(fs::is_fifo(pipe)) << throughLink;
+  }
+}
+
+// The window's way out when the worker does not come back: the test's thread plays the window
+// while the worker waits inside its last write.
+TEST(CreationJob, DiscardUnfinishedOutputRemovesTheFileOfAWorkerThatDoesNotComeBack) {
+  testing::TempDir dir;
+  const std::string content = dir.WriteFile("c/a.txt", "hello");
+  const std::string torrent = dir.WriteFile("out/out.torrent", "old");
+  JobRun run(content, torrent, false);
+  std::promise<void> writing;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  HookedFileIo io;
+  io.beforeWrite = [&] {
+    writing.set_value();
+    released.wait();
+  };
+  platform::ScopedFileIo scoped(io);
+  std::thread worker([&run] { run.Run(); });
+  writing.get_future().wait();
+  const std::vector<std::string> whileStuck = FilesIn(dir.Path("out"));
+  DiscardUnfinishedOutput(run.job);
+  const std::vector<std::string> afterDiscard = FilesIn(dir.Path("out"));
+  release.set_value();
+  worker.join();
+
+  ASSERT_EQ(whileStuck.size(), 2u);
+  EXPECT_TRUE(whileStuck[0].starts_with(".out.torrent.")) << whileStuck[0];
+  EXPECT_EQ(afterDiscard, (std::vector<std::string>{"out.torrent"}));
+  // The worker, back, cannot put the removed file in place.
+  EXPECT_EQ(run.job.done, 0);
+  EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed));
+  EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"}));
+  EXPECT_EQ(testing::ReadFile(torrent), "old");
+  DiscardUnfinishedOutput(run.job);
+  EXPECT_EQ(testing::ReadFile(torrent), "old");
+}
+
+// Whether the window's discard comes just before or just after the rename that puts the file in
+// place, a job that reports success has its file there, and one that does not has the old one.
+TEST(CreationJob, DiscardUnfinishedOutputAroundTheFinalRenameKeepsOneWholeFile) {
+  for (const bool beforeRename : {true, false}) {
+    testing::TempDir dir;
+    const std::string content = dir.WriteFile("c/a.txt", "hello");
+    const std::string torrent = dir.WriteFile("out/out.torrent", "old");
+    JobRun run(content, torrent, false);
+    HookedFileIo io;
+    (beforeRename ? io.beforeRename : io.afterRename) = [&run] {
+      DiscardUnfinishedOutput(run.job);
+    };
+    {
+      platform::ScopedFileIo scoped(io);
+      EXPECT_EQ(run.Run(), !beforeRename);
+    }
+    EXPECT_EQ(testing::ReadFile(torrent) == "old", beforeRename);
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"}));
+  }
+}
+
+// The same from another thread at moments spread over the job, as the window would call it.
+TEST(CreationJob, DiscardUnfinishedOutputFromAnotherThreadNeverBreaksTheOutput) {
+  testing::TempDir dir;
+  const std::string content = MakeManyFiles(dir, 20);
+  const std::string torrent = dir.Path("out/out.torrent");
+  for (int round = 0; round < 40; ++round) {
+    dir.WriteFile("out/out.torrent", "old");
+    JobRun run(content, torrent, true);
+    std::thread worker([&run] { run.Run(); });
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
+    DiscardUnfinishedOutput(run.job);
+    worker.join();
+    const bool replaced = testing::ReadFile(torrent) != "old";
+    EXPECT_EQ(run.job.done == 1, replaced) << round;
+    if (replaced) {
+      EXPECT_TRUE(testing::ReadFile(torrent).starts_with("d10:created by")) << round;
+    }
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << round;
+  }
+}
+
+// tools/torrent_make as a child process, its progress lines read through a pipe small enough
+// that the child cannot run far ahead of the reader.
+class MakeProcess {
+ public:
+  MakeProcess(const std::string& tool, const std::string& content, const std::string& torrent) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      return;
+    }
+    ::fcntl(ends[0], F_SETPIPE_SZ, 4096);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    const std::string pieceLength = "16384";
+    std::vector<const char*> argv = {tool.c_str(), "--folder", "--progress", "--piece-length",
+                                     pieceLength.c_str(), content.c_str(), torrent.c_str(),
+                                     nullptr};
+    if (::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, const_cast<char**>(argv.data()),
+                      environ) != 0) {
+      pid_ = -1;
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    stderr_ = ends[0];
+  }
+  ~MakeProcess() {
+    Kill();
+    ::close(stderr_);
+  }
+  MakeProcess(const MakeProcess&) = delete;
+  MakeProcess& operator=(const MakeProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // Reads until `count` lines more have come or the child closed its end; the lines read.
+  int ReadLines(int count) {
+    int lines = 0;
+    char buffer[256];
+    while (lines < count) {
+      const ssize_t got = ::read(stderr_, buffer, sizeof buffer);
+      if (got <= 0) {
+        break;
+      }
+      lines += static_cast<int>(std::count(buffer, buffer + got, '\n'));
+    }
+    return lines;
+  }
+
+  // Ends the child with SIGKILL unless it has already ended; the status it ended with.
+  int Kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+      pid_ = -1;
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int stderr_ = -1;
+  int status_ = 0;
+};
+
+// Killed at points spread over its whole run (before the output exists, during the scan, while
+// hashing, while the digests go out and the file is put in place), the job leaves at the output
+// path either the old file or the complete new one, and the content as it was.
+TEST(CreationJob, AKilledJobLeavesTheOldOutputOrTheCompleteNewOne) {
+  const std::string tool = SEEDCRAFT_TORRENT_MAKE;
+  testing::TempDir dir;
+  for (int i = 0; i < 64; ++i) {
+    dir.WriteFile("content/file-" + std::to_string(100 + i), Patterned(256 * 1024, i));
+  }
+  const std::string content = dir.Path("content");
+  const auto contentBefore = Snapshot(dir);
+  const std::string torrent = dir.Path("out/out.torrent");
+  dir.MakeFolder("out");
+
+  TorrentInfo complete;
+  int allLines = 0;
+  {
+    MakeProcess whole(tool, content, dir.Path("complete.torrent"));
+    ASSERT_TRUE(whole.started());
+    allLines = whole.ReadLines(std::numeric_limits<int>::max());
+    ASSERT_TRUE(WIFEXITED(whole.Kill()));
+  }
+  ASSERT_TRUE(LoadTorrent(dir.Path("complete.torrent"), complete));
+  fs::remove(dir.Path("complete.torrent"));
+  ASSERT_GT(allLines, 1000);
+
+  std::vector<int> killPoints = {0, 1, 2, 3};
+  for (int part = 1; part < 16; ++part) {
+    killPoints.push_back(allLines * part / 16);
+  }
+  for (const int fromEnd : {3, 2, 1, 0}) {
+    killPoints.push_back(allLines - fromEnd);
+  }
+  int replaced = 0;
+  int leftBehind = 0;
+  for (const int killPoint : killPoints) {
+    dir.WriteFile("out/out.torrent", "old");
+    MakeProcess child(tool, content, torrent);
+    ASSERT_TRUE(child.started());
+    child.ReadLines(killPoint);
+    const int status = child.Kill();
+    const std::string left = testing::ReadFile(torrent);
+    if (left != "old") {
+      ++replaced;
+      TorrentInfo loaded;
+      EXPECT_TRUE(LoadTorrent(torrent, loaded)) << killPoint;
+      EXPECT_EQ(loaded.infoHash, complete.infoHash) << killPoint;
+    } else {
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << killPoint;
+    }
+    // What SIGKILL leaves beside it can only be the job's own unfinished, hidden file.
+    for (const std::string& name : FilesIn(dir.Path("out"))) {
+      if (name != "out.torrent") {
+        EXPECT_TRUE(name.starts_with(".out.torrent.")) << name;
+        fs::remove(dir.Path("out/" + name));
+        ++leftBehind;
+      }
+    }
+    fs::remove(torrent);
+    EXPECT_EQ(Snapshot(dir), contentBefore) << killPoint;
+  }
+  RecordProperty("kills", static_cast<int>(killPoints.size()));
+  RecordProperty("replaced", replaced);
+  RecordProperty("leftBehind", leftBehind);
 }
 
 }  // namespace

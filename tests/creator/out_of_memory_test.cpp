@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "core/torrent_info.h"
@@ -12,7 +13,7 @@
 namespace seedcraft {
 namespace {
 
-TEST(CreationJobOutOfMemory, ReportsTheCodeAndLeavesNoFile) {
+TEST(CreationJobOutOfMemory, ReportsTheCodeAndKeepsTheOldOutput) {
   enum class From { FirstProgressCall, Clock, ScanStart };
   struct Case {
     const char* what;
@@ -53,12 +54,12 @@ TEST(CreationJobOutOfMemory, ReportsTheCodeAndLeavesNoFile) {
     EXPECT_EQ(job.done, 0) << c.what;
     EXPECT_EQ(job.error, Code(c.error)) << c.what;
     EXPECT_EQ(job.errorFile, "") << c.what;
-    // Before the output is opened it stays as it was; after, it is deleted.
-    if (c.from == From::FirstProgressCall) {
-      EXPECT_EQ(testing::ReadFile(dir.Path("old.torrent")), "old") << c.what;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(dir.Path("old.torrent"))) << c.what;
-    }
+    EXPECT_EQ(testing::ReadFile(dir.Path("old.torrent")), "old") << c.what;
+    // Nothing beside it: the unfinished output went with the failure.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << c.what;
   }
 }
 

@@ -105,6 +105,15 @@ std::int64_t QueryFileSize(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
 bool CanWriteFile(const std::string& path) {
   if (path.empty()) {
     return false;

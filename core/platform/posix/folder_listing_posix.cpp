@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <wctype.h>
 
@@ -104,6 +106,14 @@ struct KeyedName {
   std::string name;
 };
 
+// devtmpfs cannot be among them, as it reports the type of tmpfs; its walk ends all the same: it
+// holds devices, which the listing leaves out, and mount points of the file systems below.
+constexpr decltype(statfs::f_type) kKernelFileSystems[] = {
+    PROC_SUPER_MAGIC,  SYSFS_MAGIC,    DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,     TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,      SMACK_MAGIC,
+    BPF_FS_MAGIC,      PSTOREFS_MAGIC, EFIVARFS_MAGIC,     BINFMTFS_MAGIC,     NSFS_MAGIC,
+};
+
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -167,6 +177,15 @@ bool FolderListing::TakeEntries() {
   }
   next_ = 0;
   return true;
+}
+
+bool FolderListing::LiesOnKernelFileSystem() const {
+  struct statfs info {};
+  if (!handle_ || ::fstatfs(::dirfd(handle_->dir.get()), &info) != 0) {
+    return false;
+  }
+  return std::find(std::begin(kKernelFileSystems), std::end(kKernelFileSystems), info.f_type) !=
+         std::end(kKernelFileSystems);
 }
 
 bool FolderListing::Next(FolderItem& item) {
