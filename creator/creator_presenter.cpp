@@ -45,9 +45,10 @@ CreatorPresenter::CreatorPresenter(CreatorView& view, DialogService& dialogs, Ui
       loop_(loop),
       jobThread_(loop, [this](const ProgressFilter::Change& change) { ShowProgress(change); }) {}
 
-CreatorPresenter::~CreatorPresenter() {
-  // Events taken while the job stops find the window closing and do nothing.
-  aborting_ = true;
+CreatorPresenter::~CreatorPresenter() { Shutdown(); }
+
+void CreatorPresenter::Shutdown() {
+  shutDown_ = true;
   loop_.StopTicks();
   if (HasJobThread() && !jobThread_.HasEnded()) {
     jobThread_.Abort();
@@ -55,14 +56,14 @@ CreatorPresenter::~CreatorPresenter() {
 }
 
 void CreatorPresenter::OnOptionClicked() {
-  if (HasJobThread()) {
+  if (!TakesControlEvents()) {
     return;
   }
   view_.SetContentPath(std::string());
 }
 
 void CreatorPresenter::OnChooseContent() {
-  if (HasJobThread()) {
+  if (!TakesControlEvents()) {
     return;
   }
   if (view_.SelectedContentKind() == ContentKind::Folder) {
@@ -85,7 +86,7 @@ void CreatorPresenter::OnChooseContent() {
 }
 
 void CreatorPresenter::OnChooseOutput() {
-  if (HasJobThread()) {
+  if (!TakesControlEvents()) {
     return;
   }
   const DialogService::FileChoice choice = dialogs_.ChooseFileToSave(
@@ -97,7 +98,7 @@ void CreatorPresenter::OnChooseOutput() {
 }
 
 void CreatorPresenter::OnCreate() {
-  if (HasJobThread()) {
+  if (!TakesControlEvents()) {
     return;
   }
   view_.SetProgress(0);
@@ -125,7 +126,7 @@ void CreatorPresenter::OnCreate() {
 
 void CreatorPresenter::CheckJobEnd() {
   // While the abort question is open the answer decides what happens to the job.
-  if (aborting_ || !jobThread_.HasEnded()) {
+  if (aborting_ || shutDown_ || !jobThread_.HasEnded()) {
     return;
   }
   loop_.StopTicks();
@@ -139,7 +140,7 @@ void CreatorPresenter::CheckJobEnd() {
 }
 
 bool CreatorPresenter::OnClose() {
-  if (aborting_) {
+  if (aborting_ || shutDown_) {
     return false;
   }
   if (!HasJobThread()) {
@@ -162,10 +163,17 @@ void CreatorPresenter::AskAndAbort() {
     return;
   }
   loop_.StopTicks();
-  jobThread_.Abort();
-  view_.SetStatusText(std::string());
-  view_.SetProgress(0);
-  dialogs_.ShowMessage(messages::kBoxTitle, messages::kAborted, Icon::Warning);
+  const bool ended = jobThread_.Abort();
+  const CreationJob& job = jobThread_.job();
+  // A job that completed while the question was open has put its file in place: saying it was
+  // not created would be wrong, and deleting it would lose what it replaced.
+  if (ended && job.done == 1 && job.error == 0) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kCreated, Icon::Information);
+  } else {
+    view_.SetStatusText(std::string());
+    view_.SetProgress(0);
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kAborted, Icon::Warning);
+  }
   aborting_ = false;
 }
 
@@ -180,7 +188,7 @@ void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
 
 void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
   // One torrent is made of one file or one folder.
-  if (HasJobThread() || paths.size() != 1) {
+  if (!TakesControlEvents() || paths.size() != 1) {
     return;
   }
   TakeContent(paths.front());

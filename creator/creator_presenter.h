@@ -20,8 +20,7 @@ class CreatorPresenter {
   static constexpr std::chrono::milliseconds kEndCheckPeriod{400};
 
   CreatorPresenter(CreatorView& view, DialogService& dialogs, UiLoop& loop);
-  // A job still running is stopped and its file deleted, without a message. The view and the
-  // loop must outlive the presenter.
+  // Shuts down. The view and the loop must outlive the presenter.
   ~CreatorPresenter();
   CreatorPresenter(const CreatorPresenter&) = delete;
   CreatorPresenter& operator=(const CreatorPresenter&) = delete;
@@ -38,10 +37,16 @@ class CreatorPresenter {
   // The content path given on the command line, taken as a drop is.
   void OpenStartUpPath(const std::string& path);
 
+  // The window goes away: a job still running is stopped as on Yes to the abort question, without
+  // a message, and from now on every event is ignored, also those taken while the job stops.
+  void Shutdown();
+
   // From a job's start until its end has been checked or it was aborted.
   bool HasJobThread() const { return jobThread_.IsSet(); }
 
  private:
+  // No job runs and the window is not going away.
+  bool TakesControlEvents() const { return !shutDown_ && !HasJobThread(); }
   void CheckJobEnd();
   void AskAndAbort();
   void ShowProgress(const ProgressFilter::Change& change);
@@ -54,6 +59,7 @@ class CreatorPresenter {
   UiLoop& loop_;
   // The abort question is open or the abort is being carried out.
   bool aborting_ = false;
+  bool shutDown_ = false;
   JobThread jobThread_;
 };
 

@@ -4,8 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "core/platform/files.h"
-
 namespace seedcraft {
 namespace {
 
@@ -56,8 +54,6 @@ bool JobThread::Start() {
   shared->job.progress = [relayTarget](const std::string& text, float percent) {
     Relay(*relayTarget, text, percent);
   };
-  outputExistedAtStart_ =
-      platform::QueryFileSize(shared->job.torrentPath) != platform::kPathMissing;
   try {
     worker_ = std::thread([shared] {
       RunCreationJob(shared->job);
@@ -109,7 +105,8 @@ bool JobThread::Abort() {
     // process. Detached, the worker keeps only its shared state alive and dies with the process.
     worker_.detach();
   }
-  DiscardAbortedOutput(ended);
+  // A job that returned has removed its unfinished file itself; one still stuck leaves it here.
+  DiscardUnfinishedOutput(shared_->job);
   set_ = false;
   return ended;
 }
@@ -135,17 +132,6 @@ void JobThread::StopRelay() {
   }
   shared_->owner = nullptr;
   shared_->relayMutex.unlock();
-}
-
-void JobThread::DiscardAbortedOutput(bool workerEnded) {
-  // A job that ended says whether it made the file at the output path: one that failed before it
-  // created the file (an error code set) left whatever was there before. A worker still running
-  // says nothing, so only a file that was not there when the job started counts as its own.
-  const CreationJob& job = shared_->job;
-  const bool madeByJob = workerEnded ? job.error == 0 : !outputExistedAtStart_;
-  if (madeByJob && platform::QueryFileSize(job.torrentPath) >= 0) {
-    platform::RemoveFile(job.torrentPath);
-  }
 }
 
 }  // namespace seedcraft

@@ -47,16 +47,17 @@ class JobThread {
   const CreationJob& job() const;
 
   // Asks the set job to stop and waits for its worker for at most kAbortWaitLimit, taking the
-  // window's events meanwhile, then deletes what the job left and clears the set job. A worker
-  // that has not stopped by then (stuck in a system call) is left to itself: it no longer reaches
-  // the window, and the process exit ends it. False in that case.
+  // window's events meanwhile, then removes the job's unfinished file and clears the set job; the
+  // output path keeps what it held. A worker that has not stopped by then (stuck in a system
+  // call) is left to itself: it no longer reaches the window, and the process exit ends it.
+  // False in that case; true when the worker returned, and its record then holds its outcome (a
+  // job may have completed before it saw the abort).
   bool Abort();
 
  private:
   struct Shared;
   static void Relay(Shared& shared, const std::string& text, float percent);
   void StopRelay();
-  void DiscardAbortedOutput(bool workerEnded);
 
   UiLoop& loop_;
   ShowProgress showProgress_;
@@ -66,7 +67,6 @@ class JobThread {
   std::shared_ptr<Shared> shared_;
   std::thread worker_;
   bool set_ = false;
-  bool outputExistedAtStart_ = false;
 };
 
 }  // namespace seedcraft

@@ -80,8 +80,9 @@ CreatorWindow::CreatorWindow(DialogService& dialogs, UiLoop& loop, QWidget* pare
   fileOption_->setFocus();
 }
 
-// The presenter goes first: stopping a running job still shows its progress in the controls.
-CreatorWindow::~CreatorWindow() { presenter_.reset(); }
+// While the controls are still there: stopping a running job shows its progress in them and
+// takes events, which the presenter then ignores.
+CreatorWindow::~CreatorWindow() { presenter_->Shutdown(); }
 
 void CreatorWindow::CreateControls() {
   PlaceLabel(this, "contentPathLabel", {10, 10, 200, 15}, QStringLiteral("Путь к файлам:"));

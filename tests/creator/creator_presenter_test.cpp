@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,18 @@ const Message kAbortQuestion{kBoxTitle, "Торрент файл в процес
                              Icon::Question};
 const Message kPathsMissing{kBoxTitle, "Укажите путь к файлам.", Icon::Warning};
 
+// Dialogs that let the test act while the abort question is open.
+class QuestionDialogs : public FakeDialogService {
+ public:
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    if (whileAsking) {
+      whileAsking();
+    }
+    return FakeDialogService::AskYesNo(title, text);
+  }
+  std::function<void()> whileAsking;
+};
+
 class CreatorPresenterTest : public ::testing::Test {
  protected:
   // Large enough to be hashed in several reads, small enough to be quick.
@@ -88,9 +102,18 @@ class CreatorPresenterTest : public ::testing::Test {
     return torrent;
   }
 
+  // The names in the test's folder, to see what a job left there.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
   TempDir dir_;
   FakeCreatorView view_;
-  FakeDialogService dialogs_;
+  QuestionDialogs dialogs_;
   FakeUiLoop loop_;
   std::unique_ptr<CreatorPresenter> presenter_ =
       std::make_unique<CreatorPresenter>(view_, dialogs_, loop_);
@@ -349,12 +372,12 @@ class AbortTest : public CreatorPresenterTest {
   }
   std::string Output() const { return dir_.Path("out.torrent"); }
 
-  // After Yes: no file at the output, an empty status line and bar, the abort message alone, no
-  // timer, and a window that a further close ends.
-  void ExpectCleanAbort() {
+  // After Yes: nothing new in the folder, an empty status line and bar, the abort message alone,
+  // no timer, and a window that a further close ends.
+  void ExpectCleanAbort(const std::set<std::string>& names = {"content.bin"}) {
     EXPECT_FALSE(presenter_->HasJobThread());
     EXPECT_FALSE(loop_.ticking());
-    EXPECT_FALSE(std::filesystem::exists(Output()));
+    EXPECT_EQ(Names(), names);
     EXPECT_EQ(view_.status, "");
     EXPECT_EQ(view_.bar, 0);
     EXPECT_EQ(dialogs_.questions(), std::vector<Message>{kAbortQuestion});
@@ -384,7 +407,7 @@ TEST_F(AbortTest, AnAbortWhileHashingStopsTheJobAndItsFileGoes) {
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
   StartHeldJob(io);
-  ASSERT_TRUE(std::filesystem::exists(Output()));
+  ASSERT_EQ(Names().size(), 2u) << "the content and the job's unfinished file";
   dialogs_.QueueAnswer(true);
   // The read in progress returns while the window waits; the next check sees the abort.
   loop_.OnEvents([&] { io.Release(); });
@@ -393,7 +416,7 @@ TEST_F(AbortTest, AnAbortWhileHashingStopsTheJobAndItsFileGoes) {
   EXPECT_EQ(loop_.timePassed(), 0ms);
 }
 
-TEST_F(AbortTest, AnAbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
+TEST_F(AbortTest, AnAbortWhileTheFileListIsWrittenLeavesNoFile) {
   for (int i = 0; i < 200; ++i) {
     dir_.WriteFile("many/a-file-with-a-name-long-enough-to-fill-the-output-buffer-" +
                        std::to_string(i),
@@ -409,7 +432,39 @@ TEST_F(AbortTest, AnAbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
   dialogs_.QueueAnswer(true);
   loop_.OnEvents([&] { io.Release(); });
   EXPECT_FALSE(presenter_->OnClose());
-  ExpectCleanAbort();
+  ExpectCleanAbort({"many"});
+}
+
+TEST_F(AbortTest, AnOlderTorrentAtTheOutputPathOutlivesAnAbort) {
+  dir_.WriteFile("out.torrent", "an older torrent");
+  BlockingFileIo io(BlockingFileIo::Blocked::Reads);
+  platform::ScopedFileIo blocked(io);
+  StartHeldJob(io);
+  dialogs_.QueueAnswer(true);
+  loop_.OnEvents([&] { io.Release(); });
+  EXPECT_FALSE(presenter_->OnClose());
+  ExpectCleanAbort({"content.bin", "out.torrent"});
+  EXPECT_EQ(testing::ReadFile(Output()), "an older torrent");
+}
+
+// The job may complete while the question is open: its torrent is in place, and the window
+// says so rather than that it was not created.
+TEST_F(AbortTest, AJobThatCompletesDuringTheQuestionIsReportedAsCreated) {
+  BlockingFileIo io(BlockingFileIo::Blocked::Reads);
+  platform::ScopedFileIo blocked(io);
+  StartHeldJob(io);
+  dialogs_.whileAsking = [&] {
+    io.Release();
+    loop_.RunUntil([&] { return loop_.wakes() > 0; });
+  };
+  dialogs_.QueueAnswer(true);
+  EXPECT_FALSE(presenter_->OnClose());
+  EXPECT_FALSE(presenter_->HasJobThread());
+  EXPECT_FALSE(loop_.ticking());
+  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(Load(Output()).info.totalLength, 300000);
+  EXPECT_EQ(view_.bar, 100);
+  EXPECT_TRUE(presenter_->OnClose());
 }
 
 TEST_F(AbortTest, CloseAndControlsAreIgnoredWhileTheAbortWaits) {
@@ -433,9 +488,11 @@ TEST_F(AbortTest, CloseAndControlsAreIgnoredWhileTheAbortWaits) {
 }
 
 // A worker stuck in a system call (a hung mount) does not hold the window: after about ten
-// seconds it stops waiting, removes the file the job made and says so. The worker, let go later,
-// reaches nothing of the window.
+// seconds it stops waiting, removes the job's unfinished file and says so; an older torrent at
+// the output path stays. The worker, let go later, reaches nothing of the window and puts
+// nothing in place.
 TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
+  dir_.WriteFile("out.torrent", "an older torrent");
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
   StartHeldJob(io);
@@ -444,7 +501,7 @@ TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
   EXPECT_FALSE(presenter_->OnClose());
   EXPECT_GE(loop_.timePassed(), 10s);
   EXPECT_LT(loop_.timePassed(), 11s);
-  ExpectCleanAbort();
+  ExpectCleanAbort({"content.bin", "out.torrent"});
   const std::vector<std::string> statusShown = view_.statusHistory;
   const std::vector<int> barShown = view_.barHistory;
 
@@ -453,19 +510,37 @@ TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
   EXPECT_EQ(view_.statusHistory, statusShown);
   EXPECT_EQ(view_.barHistory, barShown);
   EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kAborted});
-  EXPECT_FALSE(std::filesystem::exists(Output()));
+  EXPECT_EQ(Names(), (std::set<std::string>{"content.bin", "out.torrent"}));
+  EXPECT_EQ(testing::ReadFile(Output()), "an older torrent");
 }
 
-TEST_F(AbortTest, DestroyingThePresenterDuringAJobStopsItAndRemovesItsFile) {
+// The window going away stops a running job without a word; what the user does meanwhile is
+// ignored, and so is all after it.
+TEST_F(AbortTest, ShuttingDownDuringAJobStopsItAndIgnoresEveryEvent) {
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
   StartHeldJob(io);
-  loop_.OnEvents([&] { io.Release(); });
-  presenter_.reset();
-  EXPECT_FALSE(std::filesystem::exists(Output()));
+  const std::string content = view_.contentPath;
+  bool closedMeanwhile = true;
+  loop_.OnEvents([&] {
+    presenter_->OnOptionClicked();
+    presenter_->OnChooseOutput();
+    closedMeanwhile = presenter_->OnClose();
+    io.Release();
+  });
+  presenter_->Shutdown();
+  EXPECT_FALSE(closedMeanwhile);
+  EXPECT_FALSE(presenter_->HasJobThread());
+  EXPECT_EQ(Names(), std::set<std::string>{"content.bin"});
+  presenter_->OnCreate();
+  presenter_->OnDrop({content});
+  EXPECT_FALSE(presenter_->HasJobThread());
+  EXPECT_EQ(view_.contentPath, content);
+  EXPECT_TRUE(dialogs_.choosers().empty());
   EXPECT_TRUE(dialogs_.questions().empty());
   EXPECT_TRUE(dialogs_.messages().empty());
   EXPECT_FALSE(loop_.ticking());
+  presenter_.reset();
 }
 
 // The program ends normally with a worker that never returns: the abort gives up on it, and
@@ -481,7 +556,7 @@ TEST_F(AbortTest, TheProgramEndsWithAWorkerThatNeverReturns) {
         loop_.LetTimeRun(true);
         dialogs_.QueueAnswer(true);
         presenter_->OnClose();
-        const bool removed = !std::filesystem::exists(Output());
+        const bool removed = Names() == std::set<std::string>{"content.bin"};
         presenter_.reset();
         std::exit(removed && dialogs_.messages() == std::vector<Message>{kAborted} ? 0 : 3);
       },

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/platform/files.h"
 #include "tests/creator/support/blocking_file_io.h"
@@ -22,6 +23,15 @@ using testing::TempDir;
 void WaitUntilHeld(FakeUiLoop& loop, const BlockingFileIo& io) {
   loop.RunUntil([&] { return io.held(); });
   ASSERT_TRUE(io.held());
+}
+
+// The name of the one entry of the folder, or a note that it holds more or fewer.
+std::string OnlyName(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names.size() == 1 ? names.front() : std::to_string(names.size()) + " entries";
 }
 
 void FillFileJob(CreationJob& job, const TempDir& dir) {
@@ -74,31 +84,14 @@ TEST(JobThread, AWorkerGivenUpOnOutlivesTheWindow) {
   EXPECT_FALSE(thread->Abort()) << "the worker did not stop";
   aborted = true;
   EXPECT_FALSE(thread->IsSet());
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.torrent")))
-      << "nothing stood there before the job, so the file is the job's";
+  EXPECT_EQ(OnlyName(dir), "content.bin") << "the unfinished file is gone";
   thread.reset();
   loop.reset();
 
   io.Release();
   ASSERT_TRUE(io.WaitForCloses(2));
   EXPECT_EQ(changesAfterAbort.load(), 0);
-}
-
-// A job that failed before it created its output says so, and the file that stood at the output
-// path stays.
-TEST(JobThread, AnAbortLeavesAFileTheJobDidNotMake) {
-  TempDir dir;
-  FakeUiLoop loop;
-  JobThread thread(loop, [](const ProgressFilter::Change&) {});
-  const std::string earlier = dir.WriteFile("out.torrent", "someone else's file");
-  CreationJob& job = thread.NewJob();
-  FillFileJob(job, dir);
-  job.contentPath = dir.Path("missing.bin");
-  ASSERT_TRUE(thread.Start());
-  loop.RunUntil([&] { return thread.HasEnded(); });
-  EXPECT_TRUE(thread.Abort());
-  EXPECT_NE(thread.job().error, 0);
-  EXPECT_EQ(testing::ReadFile(earlier), "someone else's file");
+  EXPECT_EQ(OnlyName(dir), "content.bin");
 }
 
 }  // namespace
