@@ -1,11 +1,15 @@
 // Opening a torrent of 100,000 files in the real editor window (offscreen), beside the bare
-// LoadTorrent of the same file and libtorrent's torrent_info on it, all in one run:
+// LoadTorrent of the same file and libtorrent's torrent_info on it; then the largest file the
+// loader takes, 6.67 million trackers, loaded bare and shown in the window, with the peak memory
+// of each step. All in one run:
 //   editor_show_benchmark [REPEATS]
 // Prints the median and the fastest time of each step in milliseconds over REPEATS rounds.
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -18,9 +22,9 @@
 #include <vector>
 
 #include "core/torrent_loader.h"
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 #include "gui/application_setup.h"
-#include "gui/dialogs.h"
+#include "gui/dialog_service.h"
 
 namespace {
 
@@ -53,6 +57,50 @@ std::string ManyFilesTorrent() {
          Bencoded("many files") + "12:piece lengthi" + std::to_string(kPieceLength) +
          "e6:pieces" + Bencoded(std::string(static_cast<std::size_t>(20 * pieces), 'x')) + "ee";
 }
+
+// The largest torrent the loader takes: 19,999,999 bytes, nearly all of them trackers of one
+// letter in one tier.
+std::string ManyTrackersTorrent(int& trackers) {
+  const std::string head = "d13:announce-listll";
+  const std::string tail = "ee4:infod6:lengthi1e4:name1:a12:piece lengthi16384e6:pieces20:" +
+                           std::string(20, 'x') + "ee";
+  trackers = static_cast<int>((19999999 - head.size() - tail.size()) / 3);
+  std::string bytes = head;
+  bytes.reserve(20000000);
+  for (int i = 0; i < trackers; ++i) {
+    bytes += "1:";
+    bytes += static_cast<char>('a' + i % 26);
+  }
+  return bytes + tail;
+}
+
+// The process's resident memory at its peak since the last ResetPeakMemory, in MiB.
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::atof(line.c_str() + 6) / 1024.0;
+    }
+  }
+  return -1;
+}
+
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Keeps the messages instead of showing them: a benchmark waits for nobody. The choosers are not
+// opened.
+class SilentDialogs : public seedcraft::DialogService {
+ public:
+  void ShowMessage(const std::string&, const std::string& text, Icon) override {
+    messages.push_back(text);
+  }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  FileChoice ChooseFileToOpen(const std::vector<FileFilter>&) override { return {}; }
+  FileChoice ChooseFileToSave(const std::vector<FileFilter>&) override { return {}; }
+  std::string ChooseFolder(const std::string&) override { return {}; }
+
+  std::vector<std::string> messages;
+};
 
 struct Timing {
   double median;
@@ -130,7 +178,7 @@ int main(int argc, char* argv[]) {
               repeats, QThread::idealThreadCount());
 
   seedcraft::TorrentInfo record;
-  seedcraft::QtDialogs dialogs;  // not opened: every load succeeds
+  SilentDialogs dialogs;
   seedcraft::EditorWindow window(dialogs);
   window.show();
   QApplication::processEvents();
@@ -141,11 +189,11 @@ int main(int argc, char* argv[]) {
                      if (!seedcraft::LoadTorrent(path.toStdString(), record)) std::exit(1);
                    },
                    [&] {
-                     window.ShowTorrent(path);
+                     window.presenter().Open(path.toStdString());
                      QApplication::processEvents();
                    },
                    [&] {
-                     window.ShowTorrent(path);
+                     window.presenter().Open(path.toStdString());
                      QApplication::processEvents();
                      window.grab();
                    },
@@ -164,5 +212,68 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   PrintLibtorrent(path, repeats);
+
+  // Each step once, timed and its peak memory taken: a round of these takes seconds.
+  int trackerCount = 0;
+  const std::string trackerBytes = ManyTrackersTorrent(trackerCount);
+  const QString trackerPath = folder.filePath(QStringLiteral("many-trackers.torrent"));
+  std::ofstream(trackerPath.toStdString(), std::ios::binary)
+      .write(trackerBytes.data(), static_cast<std::streamsize>(trackerBytes.size()));
+  std::printf("torrent of %d trackers, %zu bytes\n", trackerCount, trackerBytes.size());
+  window.presenter().Open(path.toStdString());  // back to a small tracker list
+  record = {};
+  const auto once = [](const char* what, const std::function<void()>& step) {
+    ResetPeakMemory();
+    const double before = PeakMemoryMiB();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-46s %8.0f ms   peak %6.0f MiB (%+.0f MiB)\n", what, elapsed, PeakMemoryMiB(),
+                PeakMemoryMiB() - before);
+  };
+  once("LoadTorrent alone", [&] {
+    if (!seedcraft::LoadTorrent(trackerPath.toStdString(), record)) std::exit(1);
+  });
+  record = {};
+  once("window: open and paint the whole window", [&] {
+    window.presenter().Open(trackerPath.toStdString());
+    QApplication::processEvents();
+    window.grab();
+  });
+  auto* trackers = window.findChild<QWidget*>(QStringLiteral("trackersBox"));
+  const auto press = [trackers](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(trackers, &event);
+  };
+  once("window: type a line at the end and paint", [&] {
+    press(Qt::Key_End, Qt::ControlModifier, {});
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    for (const QChar letter : QStringLiteral("http://new.example/announce")) {
+      press(Qt::Key_unknown, Qt::NoModifier, QString(letter));
+    }
+    window.grab();
+  });
+  // The typed line, the main tracker and the encoding that saving adds make 60 bytes more: the
+  // first 30 trackers make room for them, or the file would grow past what the loader takes.
+  constexpr int kRemoved = 30;
+  press(Qt::Key_Home, Qt::ControlModifier, {});
+  for (int line = 0; line < kRemoved; ++line) {
+    press(Qt::Key_Down, Qt::ShiftModifier, {});
+  }
+  press(Qt::Key_Delete, Qt::NoModifier, {});
+  once("window: save, load and show again", [&] {
+    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    window.grab();
+  });
+  const std::size_t shown = window.presenter().record().announceList.size();
+  if (dialogs.messages != std::vector<std::string>{"Торрент файл успешно модифицирован."} ||
+      shown != static_cast<std::size_t>(trackerCount - kRemoved + 1)) {
+    std::fprintf(stderr, "after the save the window holds %zu trackers and said:\n", shown);
+    for (const std::string& message : dialogs.messages) {
+      std::fprintf(stderr, "  %s\n", message.c_str());
+    }
+    return 1;
+  }
   return 0;
 }

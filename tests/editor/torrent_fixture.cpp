@@ -1,8 +1,20 @@
 #include "tests/editor/torrent_fixture.h"
 
+#include "core/platform/files.h"
 #include "core/sha1.h"
 
 namespace seedcraft::testing {
+
+std::string NativePath(std::initializer_list<const char*> components) {
+  std::string joined;
+  for (const char* component : components) {
+    if (!joined.empty()) {
+      joined += platform::kPathSeparator;
+    }
+    joined += component;
+  }
+  return joined;
+}
 
 std::string BencodeString(const std::string& text) {
   return std::to_string(text.size()) + ":" + text;
@@ -90,6 +102,34 @@ std::string TorrentFixture::Bytes() const {
 std::string TorrentFixture::InfoHash() const {
   const std::string info = InfoBytes();
   return ToHex(Sha1(info.data(), info.size()));
+}
+
+TorrentFixture SampleFolderTorrent() {
+  TorrentFixture torrent;
+  torrent.announce = "http://main.example/announce";
+  torrent.announceTiers = {{"http://one.example/announce"}, {"udp://two.example:6969"}};
+  torrent.comment = "Комментарий к раздаче";
+  torrent.createdBy = "mktorrent 1.1";
+  torrent.creationDate = 1700000000;
+  torrent.publisher = "Издатель";
+  torrent.publisherUrl = "http://publisher.example/";
+  torrent.multiFile = true;
+  torrent.name = "Папка";
+  torrent.files = {{1000, {"readme.txt"}}, {70000, {"docs", "guide.pdf"}},
+                   {12345678, {"media", "season 1", "episode.mkv"}}};
+  torrent.pieceLength = 262144;
+  torrent.isPrivate = true;
+  return torrent;
+}
+
+TorrentFixture SampleFileTorrent() {
+  TorrentFixture torrent;
+  torrent.announce = "http://single.example/announce";
+  torrent.comment = "one file";
+  torrent.creationDate = 1316510044;
+  torrent.name = "a.txt";
+  torrent.files = {{40000, {}}};
+  return torrent;
 }
 
 }  // namespace seedcraft::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ struct TorrentFixture {
   // SHA-1 of InfoBytes as 40 lowercase hexadecimal digits.
   std::string InfoHash() const;
 };
+
+// A multi-file torrent with trackers, texts and three files, one of them two folders deep.
+TorrentFixture SampleFolderTorrent();
+// A single-file torrent.
+TorrentFixture SampleFileTorrent();
+
+// A file's path components joined as the file list shows them, with the native separator.
+std::string NativePath(std::initializer_list<const char*> components);
 
 // Bencode tokens for building fixtures by hand.
 std::string BencodeString(const std::string& text);

@@ -1,17 +1,15 @@
-#include "editor/file_list_model.h"
+#include "editor/qt/file_list_model.h"
 
-#include "editor/torrent_display.h"
+#include <iterator>
+#include <utility>
+
+#include "editor/editor_layout.h"
 
 namespace seedcraft {
 
-void FileListModel::SetFiles(const std::vector<TorrentFile>& files) {
-  std::vector<Row> rows;
-  rows.reserve(files.size());
-  for (const TorrentFile& file : files) {
-    if (!file.path.empty()) {
-      rows.push_back({JoinPathComponents(file.path), file.length});
-    }
-  }
+static_assert(std::size(editor_layout::kFileColumns) == FileListModel::ColumnCount);
+
+void FileListModel::SetRows(std::vector<FileRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();
@@ -25,7 +23,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString FileListModel::CellText(const Row& row, int column) const {
+QString FileListModel::CellText(const FileRow& row, int column) const {
   return column == PathColumn ? QString::fromStdString(row.path) : QString::number(row.length);
 }
 
@@ -33,7 +31,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) {
     return {};
   }
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  const FileRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -50,14 +48,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
   }
   if (role == Qt::DisplayRole) {
-    switch (section) {
-      case PathColumn:
-        return QStringLiteral("Файл");
-      case SizeColumn:
-        return QStringLiteral("Размер");
-      default:
-        return {};
-    }
+    return section >= 0 && section < ColumnCount
+               ? QString::fromUtf8(editor_layout::kFileColumns[section].caption)
+               : QVariant();
   }
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
