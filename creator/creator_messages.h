@@ -24,6 +24,7 @@ inline constexpr char kTorrentFilesFilter[] = "Торрент-файлы (*.torr
 
 inline constexpr char kUsage[] =
     "usage: torrent_creator [PATH]\n"
-    "  PATH  the file or folder to make a .torrent file of\n";
+    "  PATH  the file or folder to make a .torrent file of (after --, when its name starts with a\n"
+    "        dash)\n";
 
 }  // namespace seedcraft::creator_messages

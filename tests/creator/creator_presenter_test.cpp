@@ -20,16 +20,6 @@
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
-namespace seedcraft::testing {
-
-// Readable boxes in failure messages.
-void PrintTo(const FakeDialogService::Message& message, std::ostream* out) {
-  *out << "{" << message.title << " | " << message.text << " | icon "
-       << static_cast<int>(message.icon) << "}";
-}
-
-}  // namespace seedcraft::testing
-
 namespace seedcraft {
 namespace {
 
@@ -41,17 +31,16 @@ using testing::FakeUiLoop;
 using testing::TempDir;
 using ContentKind = CreatorView::ContentKind;
 using Icon = DialogService::Icon;
-using Message = FakeDialogService::Message;
+using Lines = std::vector<std::string>;
 using Filter = DialogService::FileFilter;
 
 const std::string kBoxTitle = "Создание торрента.";
 const std::string kErrorTitle = "Seedcraft 2.0 —  создание torrent-файла.";
-const Message kSuccess{kBoxTitle, "Торрент-файл успешно создан.", Icon::Information};
-const Message kAborted{kBoxTitle, "Торрент файл не был создан - прервано по запросу пользователя.",
-                       Icon::Warning};
-const Message kAbortQuestion{kBoxTitle, "Торрент файл в процессе создания.\nПрервать?",
-                             Icon::Question};
-const Message kPathsMissing{kBoxTitle, "Укажите путь к файлам.", Icon::Warning};
+const std::string kSuccess = "information|" + kBoxTitle + "|Торрент-файл успешно создан.";
+const std::string kAborted =
+    "warning|" + kBoxTitle + "|Торрент файл не был создан - прервано по запросу пользователя.";
+const std::string kAbortQuestion = "Торрент файл в процессе создания.\nПрервать?";
+const std::string kPathsMissing = "warning|" + kBoxTitle + "|Укажите путь к файлам.";
 
 // Dialogs that let the test act while the abort question is open.
 class QuestionDialogs : public FakeDialogService {
@@ -88,6 +77,13 @@ class CreatorPresenterTest : public ::testing::Test {
     presenter_->OnCreate();
     ASSERT_TRUE(presenter_->HasJobThread());
     RunUntilJobChecked();
+  }
+
+  void ExpectOneAbortQuestion() const {
+    ASSERT_EQ(dialogs_.questions().size(), 1u);
+    EXPECT_EQ(dialogs_.questions().front().title, kBoxTitle);
+    EXPECT_EQ(dialogs_.questions().front().text, kAbortQuestion);
+    EXPECT_EQ(dialogs_.questions().front().icon, Icon::Question);
   }
 
   // The worker's progress may wait for this thread on its way to the held call.
@@ -218,7 +214,7 @@ TEST_F(CreatorPresenterTest, CreateNeedsBothPathsAndEmptiesTheBarFirst) {
     EXPECT_FALSE(presenter_->HasJobThread());
     EXPECT_FALSE(loop_.ticking());
   }
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>(3, kPathsMissing));
+  EXPECT_EQ(dialogs_.MessageLines(), Lines(3, kPathsMissing));
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
 }
 
@@ -231,7 +227,7 @@ TEST_F(CreatorPresenterTest, AJobIsStartedWithWhatTheControlsHold) {
   view_.isPrivate = true;
   view_.pieceSizeIndex = 10;
   CreateFromFile(content, dir_.Path("out.torrent"));
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   EXPECT_FALSE(loop_.ticking());
 
   TorrentInfo torrent = Load(dir_.Path("out.torrent"));
@@ -256,7 +252,7 @@ TEST_F(CreatorPresenterTest, AJobIsStartedWithWhatTheControlsHold) {
   view_.torrentPath = dir_.Path("folder.torrent");
   presenter_->OnCreate();
   RunUntilJobChecked();
-  EXPECT_EQ(dialogs_.messages().back(), kSuccess);
+  EXPECT_EQ(dialogs_.MessageLines().back(), kSuccess);
   torrent = Load(dir_.Path("folder.torrent"));
   EXPECT_EQ(torrent.multiFile, 1);
   EXPECT_EQ(torrent.info.name, "Папка");
@@ -282,7 +278,7 @@ TEST_F(CreatorPresenterTest, TheEndOfAJobIsCheckedOnTheTicksOfATimer) {
   io.Release();
   RunUntilJobChecked();
   EXPECT_FALSE(loop_.ticking());
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   loop_.Tick();
   EXPECT_EQ(dialogs_.messages().size(), 1u) << "one job, one outcome";
 }
@@ -308,7 +304,7 @@ TEST_F(CreatorPresenterTest, ControlsDoNothingWhileAJobRunsAndWorkAgainAfterIt) 
 
   io.Release();
   RunUntilJobChecked();
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   presenter_->OnOptionClicked();
   EXPECT_EQ(view_.contentPath, "");
   presenter_->OnChooseOutput();
@@ -322,10 +318,10 @@ TEST_F(CreatorPresenterTest, AFailedJobIsReportedWithTheProgramsTitle) {
   std::filesystem::remove(vanished);
   CreateFromFile(vanished, dir_.Path("out.torrent"));
   CreateFromFile(content, unwritable);
-  EXPECT_EQ(dialogs_.messages(),
-            (std::vector<Message>{
-                {kErrorTitle, "Не найден добавляемый файл.\n" + vanished, Icon::Warning},
-                {kErrorTitle, "Не удалось создать torrent-файл.\n" + unwritable, Icon::Warning},
+  EXPECT_EQ(dialogs_.MessageLines(),
+            (Lines{
+                "warning|" + kErrorTitle + "|Не найден добавляемый файл.\n" + vanished,
+                "warning|" + kErrorTitle + "|Не удалось создать torrent-файл.\n" + unwritable,
             }));
 }
 
@@ -336,7 +332,7 @@ TEST_F(CreatorPresenterTest, ProgressReachesTheViewOnTheWindowsThread) {
                                              std::string(5 * 16384 / 2, 'x'));
   view_.pieceSizeIndex = 1;
   CreateFromFile(content, dir_.Path("out.torrent"));
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   EXPECT_EQ(view_.changesOffWindowThread, 0);
   // "Создать" empties the bar; the hasher names the file at its first piece, moves the bar at
   // 40 %, 80 % and 120 % (shown as 100) for 2.5 pieces, and ends with an empty text at 100 %.
@@ -380,8 +376,8 @@ class AbortTest : public CreatorPresenterTest {
     EXPECT_EQ(Names(), names);
     EXPECT_EQ(view_.status, "");
     EXPECT_EQ(view_.bar, 0);
-    EXPECT_EQ(dialogs_.questions(), std::vector<Message>{kAbortQuestion});
-    EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kAborted});
+    ExpectOneAbortQuestion();
+    EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
     EXPECT_TRUE(presenter_->OnClose());
     EXPECT_EQ(dialogs_.questions().size(), 1u);
   }
@@ -393,13 +389,13 @@ TEST_F(AbortTest, AnsweringNoLeavesTheJobRunning) {
   StartHeldJob(io);
   dialogs_.QueueAnswer(false);
   EXPECT_FALSE(presenter_->OnClose());
-  EXPECT_EQ(dialogs_.questions(), std::vector<Message>{kAbortQuestion});
+  ExpectOneAbortQuestion();
   EXPECT_TRUE(presenter_->HasJobThread());
   EXPECT_TRUE(loop_.ticking());
 
   io.Release();
   RunUntilJobChecked();
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   EXPECT_EQ(Load(Output()).info.pieces.size(), 300000u / ChoosePieceSize(300000) + 1);
 }
 
@@ -461,7 +457,7 @@ TEST_F(AbortTest, AJobThatCompletesDuringTheQuestionIsReportedAsCreated) {
   EXPECT_FALSE(presenter_->OnClose());
   EXPECT_FALSE(presenter_->HasJobThread());
   EXPECT_FALSE(loop_.ticking());
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   EXPECT_EQ(Load(Output()).info.totalLength, 300000);
   EXPECT_EQ(view_.bar, 100);
   EXPECT_TRUE(presenter_->OnClose());
@@ -509,7 +505,7 @@ TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
   ASSERT_TRUE(io.WaitForCloses(2)) << "the content file and the output";
   EXPECT_EQ(view_.statusHistory, statusShown);
   EXPECT_EQ(view_.barHistory, barShown);
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kAborted});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
   EXPECT_EQ(Names(), (std::set<std::string>{"content.bin", "out.torrent"}));
   EXPECT_EQ(testing::ReadFile(Output()), "an older torrent");
 }
@@ -558,7 +554,7 @@ TEST_F(AbortTest, TheProgramEndsWithAWorkerThatNeverReturns) {
         presenter_->OnClose();
         const bool removed = Names() == std::set<std::string>{"content.bin"};
         presenter_.reset();
-        std::exit(removed && dialogs_.messages() == std::vector<Message>{kAborted} ? 0 : 3);
+        std::exit(removed && dialogs_.MessageLines() == Lines{kAborted} ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -611,7 +607,7 @@ TEST_F(CreatorPresenterTest, TheStartUpPathIsTakenAndARelativeOneMadeAbsolute) {
   view_.torrentPath = dir_.Path("out.torrent");
   presenter_->OnCreate();
   RunUntilJobChecked();
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
   EXPECT_EQ(Load(dir_.Path("out.torrent")).info.name, "Папка");
 }
 

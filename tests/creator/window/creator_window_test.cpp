@@ -48,29 +48,18 @@ void PrintTo(const QJsonArray& array, std::ostream* out) {
   *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
 }
 
-namespace seedcraft::testing {
-
-// Readable boxes in failure messages.
-void PrintTo(const FakeDialogService::Message& message, std::ostream* out) {
-  *out << "{" << message.title << " | " << message.text << " | icon "
-       << static_cast<int>(message.icon) << "}";
-}
-
-}  // namespace seedcraft::testing
-
 namespace seedcraft {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeDialogService;
 using testing::TempDir;
-using Icon = DialogService::Icon;
-using Message = FakeDialogService::Message;
+using Lines = std::vector<std::string>;
 
 const std::string kBoxTitle = "Создание торрента.";
-const Message kSuccess{kBoxTitle, "Торрент-файл успешно создан.", Icon::Information};
-const Message kAborted{kBoxTitle, "Торрент файл не был создан - прервано по запросу пользователя.",
-                       Icon::Warning};
+const std::string kSuccess = "information|" + kBoxTitle + "|Торрент-файл успешно создан.";
+const std::string kAborted =
+    "warning|" + kBoxTitle + "|Торрент файл не был создан - прервано по запросу пользователя.";
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -162,14 +151,14 @@ class CreatorWindowTest : public ::testing::Test {
   }
 
   // Presses "Создать" and waits for the outcome box of the job.
-  Message RunJob() {
+  std::string RunJob() {
     const std::size_t shown = dialogs_.messages().size();
     Click("createButton");
     EXPECT_TRUE(WaitUntil([&] {
       return !window_->presenter().HasJobThread() && dialogs_.messages().size() > shown;
     })) << "no outcome";
     EXPECT_EQ(dialogs_.messages().size(), shown + 1);
-    return dialogs_.messages().empty() ? Message{} : dialogs_.messages().back();
+    return dialogs_.messages().empty() ? std::string() : dialogs_.MessageLines().back();
   }
 
   // Drags local paths onto `target` and drops them there, as a file manager does; true when the
@@ -464,7 +453,7 @@ TEST_F(CreatorWindowTest, ADropDuringAJobChangesNothing) {
 
   reads.slow = false;
   ASSERT_TRUE(WaitUntil([&] { return !window_->presenter().HasJobThread(); }));
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kSuccess});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
 }
 
 // The abort through the real window and loop: the question on close, the wait that keeps
@@ -481,7 +470,7 @@ TEST_F(CreatorWindowTest, ClosingDuringAJobAbortsItOnYes) {
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
   EXPECT_EQ(Status(), QString());
   EXPECT_EQ(Bar(), 0);
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kAborted});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
   window_->close();
   EXPECT_FALSE(window_->isVisible());
 }
@@ -500,7 +489,7 @@ TEST_F(CreatorWindowTest, TheAbortWaitDeliversProgressWhileTheApplicationQuits) 
   window_->close();
   EXPECT_FALSE(window_->presenter().HasJobThread());
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-  EXPECT_EQ(dialogs_.messages(), std::vector<Message>{kAborted});
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
   // A main loop run to its end clears the quit for the tests that follow.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
