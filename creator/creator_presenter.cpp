@@ -24,17 +24,34 @@ std::string WithTrailingSeparator(std::string path) {
   return path;
 }
 
-// A path from outside the choosers (the command line, a drop) as the choosers give one: absolute,
-// without "." and ".." parts, so that the job finds the folder's name in it.
+std::filesystem::path NativePath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// A path from outside the choosers (the command line, a drop) as the choosers give one:
+// absolute and without "." or "..", so that the job finds the folder's name in it. The folders on
+// the way are taken as the system finds them, since ".." after a link leads where the link leads;
+// the last part stays as given, so that a link keeps its own name, as it does in the chooser,
+// unless it is "." or "..", which only the folder itself can name.
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path given(std::u8string(path.begin(), path.end()));
-  const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+  std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), error);
   if (error) {
     return path;
   }
-  const std::u8string normal = absolute.lexically_normal().make_preferred().u8string();
-  return std::string(normal.begin(), normal.end());
+  if (!absolute.has_filename()) {
+    absolute = absolute.parent_path();
+  }
+  const std::filesystem::path name = absolute.filename();
+  const std::filesystem::path resolved =
+      name == "." || name == ".."
+          ? std::filesystem::weakly_canonical(absolute, error)
+          : std::filesystem::weakly_canonical(absolute.parent_path(), error) / name;
+  if (error) {
+    return path;
+  }
+  const std::u8string text = resolved.lexically_normal().make_preferred().u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace

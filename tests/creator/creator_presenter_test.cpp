@@ -563,6 +563,10 @@ TEST_F(CreatorPresenterTest, ADroppedFileOrFolderIsTakenAsTheChooserWouldTakeIt)
   const std::string file = dir_.WriteFile("a.txt", "abc");
   const std::string folder = dir_.MakeFolder("folder");
   const std::string empty = dir_.WriteFile("empty.txt", "");
+  // ".." after a link leads to the folder above the link's target.
+  const std::string link = dir_.Path("link");
+  std::filesystem::create_directory_symlink(dir_.MakeFolder("deep/inner"), link);
+  const std::string besideTarget = dir_.WriteFile("deep/b.txt", "b");
   const struct {
     std::vector<std::string> dropped;
     ContentKind kind;
@@ -577,6 +581,8 @@ TEST_F(CreatorPresenterTest, ADroppedFileOrFolderIsTakenAsTheChooserWouldTakeIt)
       {.dropped = {file, folder}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
       {.dropped = {}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
       {.dropped = {dir_.Path("folder/../a.txt")}, .kind = ContentKind::File, .contentPath = file},
+      {.dropped = {link}, .kind = ContentKind::Folder, .contentPath = link + "/"},
+      {.dropped = {link + "/../b.txt"}, .kind = ContentKind::File, .contentPath = besideTarget},
   };
   for (const auto& c : cases) {
     presenter_->OnDrop(c.dropped);
@@ -600,6 +606,12 @@ TEST_F(CreatorPresenterTest, TheStartUpPathIsTakenAndARelativeOneMadeAbsolute) {
   EXPECT_EQ(view_.contentPath, file);
   presenter_->OpenStartUpPath("missing");
   EXPECT_EQ(view_.contentPath, file);
+  std::filesystem::current_path(folder);
+  presenter_->OpenStartUpPath(".");
+  EXPECT_EQ(view_.kind, ContentKind::Folder);
+  EXPECT_EQ(view_.contentPath, folder + "/");
+  presenter_->OpenStartUpPath("..");
+  EXPECT_EQ(view_.contentPath, dir_.Path() + "/");
   std::filesystem::current_path(before);
 
   // A folder from the command line makes the same torrent as one from the chooser.
