@@ -1,6 +1,8 @@
 #include "creator/job_thread.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <system_error>
 #include <utility>
 

@@ -7,8 +7,8 @@
 
 namespace seedcraft {
 
-// The UI loop of the Qt frontend. Create it on the window's thread, before any worker can hand
-// something over, and let it outlive every worker that still may.
+// The UI loop of the Qt frontend. Create it on the window's thread and let it outlive whatever
+// hands calls to it.
 class QtUiLoop : public UiLoop {
  public:
   QtUiLoop();
