@@ -17,6 +17,7 @@
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/fake_creator_view.h"
 #include "tests/creator/support/fake_ui_loop.h"
+#include "tests/support/failing_allocations.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
@@ -260,6 +261,28 @@ TEST_F(CreatorPresenterTest, AJobIsStartedWithWhatTheControlsHold) {
   EXPECT_TRUE(torrent.announceList.empty());
   EXPECT_EQ(torrent.comment, "");
   EXPECT_EQ(torrent.isPrivate, 0);
+}
+
+// Trackers that do not fit in memory: the box says so, and the job starts with those read so far.
+TEST_F(CreatorPresenterTest, TrackersThatDoNotFitAreCutWithAMessage) {
+  std::string trackers;
+  for (int i = 0; i < 10000; ++i) {
+    trackers += "udp://t" + std::to_string(i) + "\r\n";
+  }
+  view_.trackerText = trackers;
+  view_.contentPath = ContentFile();
+  view_.torrentPath = dir_.Path("out.torrent");
+  // The text and its copies still fit; the list of 8192 trackers cannot double.
+  testing::FailAllocationsFrom(300000);
+  presenter_->OnCreate();
+  testing::FailAllocationsFrom(0);
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{"error|" + kBoxTitle + "|Ошибка выделения памяти!"});
+  ASSERT_TRUE(presenter_->HasJobThread());
+  RunUntilJobChecked();
+  EXPECT_EQ(dialogs_.MessageLines().back(), kSuccess);
+  const TorrentInfo torrent = Load(dir_.Path("out.torrent"));
+  ASSERT_EQ(torrent.announceList.size(), 8192u);
+  EXPECT_EQ(torrent.announceList.back(), "udp://t8191");
 }
 
 TEST_F(CreatorPresenterTest, TheEndOfAJobIsCheckedOnTheTicksOfATimer) {
