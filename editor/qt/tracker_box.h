@@ -18,6 +18,9 @@ namespace seedcraft {
 // Ctrl+Tab move the focus on as elsewhere.
 class TrackerBox : public QAbstractScrollArea {
   Q_OBJECT
+  // The whole text under the name a text edit gives it, for tools that read a window's fields
+  // without knowing this class.
+  Q_PROPERTY(QString plainText READ Text)
 
  public:
   explicit TrackerBox(QWidget* parent = nullptr);

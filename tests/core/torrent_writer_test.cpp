@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "core/sha1.h"

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -361,8 +360,6 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        CreateError::CreateFailed, Concerns::Torrent},
       {"a content folder that links to the output", true, "@linking", "@old.torrent",
        CreateError::CreateFailed, Concerns::Torrent},
-      {"a content folder that links to the output's folder", true, "@reaching", "@new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -431,6 +428,25 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
   }
 }
 
+// A content folder that reaches the output's folder through a link: the new file is no file of
+// the content when the content is listed, so whether the job refuses it depends on whether its
+// unfinished output has a name there; either way every file that was there stays as it was.
+TEST(CreationJob, AContentFolderReachingTheOutputsFolderKeepsEveryFile) {
+  testing::TempDir dir;
+  MakeFailureFixture(dir);
+  const auto before = Snapshot(dir);
+  JobRun run(dir.Path("reaching"), dir.Path("new.torrent"), true);
+  const bool made = run.Run();
+  auto after = Snapshot(dir);
+  if (made) {
+    EXPECT_TRUE(after.contains("new.torrent"));
+    after.erase("new.torrent");
+  } else {
+    EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed));
+  }
+  EXPECT_EQ(after, before);
+}
+
 // Calls a hook before each write to a file and around the rename that puts a file in place;
 // fails writes, syncs, closes or renames on request.
 class HookedFileIo : public platform::FileIo {
@@ -442,8 +458,21 @@ class HookedFileIo : public platform::FileIo {
   bool failSync = false;
   bool failClose = false;
   bool failRename = false;
+  // Where unnamed files are unsupported (Windows, some file systems) the unfinished output has a
+  // name beside the target, which the window's discard must find.
+  bool namedTemporaries = false;
 
-  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size) override {
+  bool CreateUnnamed(const std::string& folder, platform::NewFileAccess access,
+                     platform::NativeHandle& handle, platform::FileError& error) override {
+    if (namedTemporaries) {
+      error = platform::FileError::Unsupported;
+      return false;
+    }
+    return FileIo::CreateUnnamed(folder, access, handle, error);
+  }
+
+  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size,
+                     platform::FileError& error) override {
     written_.insert(handle);
     if (beforeWrite) {
       beforeWrite();
@@ -451,38 +480,39 @@ class HookedFileIo : public platform::FileIo {
     if (failWritesAfter >= 0) {
       const std::int64_t room = failWritesAfter - accepted_;
       if (room <= 0) {
-        errno = ENOSPC;
+        error = platform::FileError::NoSpace;
         return -1;
       }
       size = std::min<std::size_t>(size, static_cast<std::size_t>(room));
     }
-    const std::int64_t put = FileIo::Write(handle, data, size);
+    const std::int64_t put = FileIo::Write(handle, data, size, error);
     accepted_ += put > 0 ? put : 0;
     return put;
   }
 
-  bool Sync(platform::NativeHandle handle) override {
+  bool Sync(platform::NativeHandle handle, platform::FileError& error) override {
     if (failSync) {
-      errno = EIO;
+      error = platform::FileError::Failed;
       return false;
     }
-    return FileIo::Sync(handle);
+    return FileIo::Sync(handle, error);
   }
 
-  bool Close(platform::NativeHandle handle) override {
-    const bool closed = FileIo::Close(handle);
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    const bool closed = FileIo::Close(handle, error);
     return closed && !(failClose && written_.count(handle) != 0);
   }
 
-  bool Rename(const std::string& from, const std::string& to) override {
+  bool Replace(const std::string& from, const std::string& to,
+               platform::FileError& error) override {
     if (beforeRename) {
       beforeRename();
     }
     if (failRename) {
-      errno = EIO;
+      error = platform::FileError::Failed;
       return false;
     }
-    const bool renamed = FileIo::Rename(from, to);
+    const bool renamed = FileIo::Replace(from, to, error);
     if (afterRename) {
       afterRename();
     }
@@ -716,6 +746,7 @@ TEST(CreationJob, DiscardUnfinishedOutputRemovesTheFileOfAWorkerThatDoesNotComeB
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   HookedFileIo io;
+  io.namedTemporaries = true;
   io.beforeWrite = [&] {
     writing.set_value();
     released.wait();
@@ -750,6 +781,7 @@ TEST(CreationJob, DiscardUnfinishedOutputAroundTheFinalRenameKeepsOneWholeFile) 
     const std::string torrent = dir.WriteFile("out/out.torrent", "old");
     JobRun run(content, torrent, false);
     HookedFileIo io;
+    io.namedTemporaries = true;
     (beforeRename ? io.beforeRename : io.afterRename) = [&run] {
       DiscardUnfinishedOutput(run.job);
     };

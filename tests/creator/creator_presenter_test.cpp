@@ -426,7 +426,6 @@ TEST_F(AbortTest, AnAbortWhileHashingStopsTheJobAndItsFileGoes) {
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
   StartHeldJob(io);
-  ASSERT_EQ(Names().size(), 2u) << "the content and the job's unfinished file";
   dialogs_.QueueAnswer(true);
   // The read in progress returns while the window waits; the next check sees the abort.
   loop_.OnEvents([&] { io.Release(); });

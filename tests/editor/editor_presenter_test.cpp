@@ -388,23 +388,38 @@ TEST_F(EditorPresenterTest, FailedReloadAfterASaveIsReportedLikeAnyFailedLoad) {
   // Every read fails once the file written has been closed.
   class ReadsFailAfterTheSave : public platform::FileIo {
    public:
-    bool Create(const std::string& path, platform::CreateMode mode, std::uint32_t permissions,
-                platform::NativeHandle& handle) override {
-      const bool created = FileIo::Create(path, mode, permissions, handle);
+    bool Create(const std::string& path, platform::CreateMode mode,
+                platform::NewFileAccess access, platform::NativeHandle& handle,
+                platform::FileError& error) override {
+      const bool created = FileIo::Create(path, mode, access, handle, error);
+      return Written(created, handle);
+    }
+    bool CreateUnnamed(const std::string& folder, platform::NewFileAccess access,
+                       platform::NativeHandle& handle, platform::FileError& error) override {
+      const bool created = FileIo::CreateUnnamed(folder, access, handle, error);
+      return Written(created, handle);
+    }
+    bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+      saved_ = saved_ || (written_ && handle == *written_);
+      return FileIo::Close(handle, error);
+    }
+    std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      platform::FileError& error) override {
+      if (saved_) {
+        error = platform::FileError::Failed;
+        return -1;
+      }
+      return FileIo::Read(handle, buffer, size, error);
+    }
+
+   private:
+    bool Written(bool created, platform::NativeHandle handle) {
       if (created) {
         written_ = handle;
       }
       return created;
     }
-    bool Close(platform::NativeHandle handle) override {
-      saved_ = saved_ || (written_ && handle == *written_);
-      return FileIo::Close(handle);
-    }
-    std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size) override {
-      return saved_ ? -1 : FileIo::Read(handle, buffer, size);
-    }
 
-   private:
     std::optional<platform::NativeHandle> written_;
     bool saved_ = false;
   };
@@ -417,7 +432,7 @@ TEST_F(EditorPresenterTest, FailedReloadAfterASaveIsReportedLikeAnyFailedLoad) {
     presenter.Save();
   }
   const Lines messages = dialogs.MessageLines();
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 2u) << messages[0];
   EXPECT_EQ(messages[0], kSaved);
   EXPECT_NE(messages[1].find(path), std::string::npos) << messages[1];
   EXPECT_EQ(messages[1].rfind("warning|", 0), 0u) << messages[1];
