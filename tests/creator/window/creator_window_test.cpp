@@ -39,6 +39,7 @@
 #include "core/platform/files.h"
 #include "creator/progress_rules.h"
 #include "gui/qt/qt_ui_loop.h"
+#include "tests/creator/support/blocking_file_io.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
@@ -494,6 +495,25 @@ TEST_F(CreatorWindowTest, TheAbortWaitDeliversProgressWhileTheApplicationQuits) 
   // A main loop run to its end clears the quit for the tests that follow.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+}
+
+// The real loop's wait is bounded too: a job stuck in a read holds the window about ten seconds,
+// then the window says the torrent was not created and closes when asked again.
+TEST_F(CreatorWindowTest, AStuckJobIsGivenUpAndTheWindowStillCloses) {
+  testing::BlockingFileIo io(testing::BlockingFileIo::Blocked::Reads);
+  platform::ScopedFileIo blocked(io);
+  window_->presenter().OpenStartUpPath(dir_.WriteFile("content.bin", Bytes(100000, 5)));
+  ChooseOutput(dir_.Path("out.torrent"));
+  Click("createButton");
+  ASSERT_TRUE(WaitUntil([&] { return io.held(); }));
+  dialogs_.QueueAnswer(true);
+  window_->close();
+  EXPECT_FALSE(window_->presenter().HasJobThread());
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
+  EXPECT_TRUE(window_->isVisible());
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
 }
 
 TEST_F(CreatorWindowTest, DestroyingTheWindowDuringAJobStopsItAndRemovesItsFile) {
