@@ -16,12 +16,14 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "creator/creation_job.h"
-#include "creator/window/creator_inputs.h"
-#include "creator/window/creator_window.h"
+#include "creator/creator_inputs.h"
+#include "creator/qt/creator_window.h"
 #include "gui/application_setup.h"
-#include "tests/support/fake_dialogs.h"
+#include "gui/dialog_service.h"
+#include "gui/qt/qt_ui_loop.h"
 
 namespace {
 
@@ -54,6 +56,24 @@ double TimeJobAlone(const std::string& content, const std::string& output, bool 
   return Seconds(Clock::now() - start);
 }
 
+// Keeps the one box a job ends with; the window asks nothing else here.
+class OutcomeDialogs : public seedcraft::DialogService {
+ public:
+  void ShowMessage(const std::string&, const std::string& text, Icon icon) override {
+    outcome = text;
+    outcomeIcon = icon;
+    shown = true;
+  }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  FileChoice ChooseFileToOpen(const std::vector<FileFilter>&) override { return {}; }
+  FileChoice ChooseFileToSave(const std::vector<FileFilter>&) override { return {}; }
+  std::string ChooseFolder(const std::string&) override { return {}; }
+
+  bool shown = false;
+  std::string outcome;
+  Icon outcomeIcon = Icon::Information;
+};
+
 struct WindowTimes {
   double hashed;
   double outcome;
@@ -61,8 +81,9 @@ struct WindowTimes {
 
 WindowTimes TimeWindow(const std::string& content, const std::string& output, bool folder,
                        std::int32_t pieceLength) {
-  seedcraft::testing::FakeDialogs dialogs;
-  seedcraft::CreatorWindow window(dialogs);
+  OutcomeDialogs dialogs;
+  seedcraft::QtUiLoop loop;
+  seedcraft::CreatorWindow window(dialogs, loop);
   window.show();
   if (folder) {
     window.findChild<QRadioButton*>(QStringLiteral("folderOption"))->setChecked(true);
@@ -84,13 +105,12 @@ WindowTimes TimeWindow(const std::string& content, const std::string& output, bo
   });
   const auto start = Clock::now();
   window.findChild<QPushButton*>(QStringLiteral("createButton"))->click();
-  while (dialogs.messages().empty()) {
+  while (!dialogs.shown) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   const auto outcome = Clock::now();
-  if (dialogs.messages().back().icon != seedcraft::Dialogs::Icon::Information) {
-    std::fprintf(stderr, "window job failed: %s\n",
-                 dialogs.messages().back().text.toStdString().c_str());
+  if (dialogs.outcomeIcon != seedcraft::DialogService::Icon::Information) {
+    std::fprintf(stderr, "window job failed: %s\n", dialogs.outcome.c_str());
     std::exit(1);
   }
   return {Seconds(hashed - start), Seconds(outcome - start)};

@@ -14,32 +14,34 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/platform/files.h"
-#include "creator/window/creator_window.h"
+#include "creator/qt/creator_window.h"
 #include "gui/application_setup.h"
-#include "gui/dialogs.h"
+#include "gui/dialog_service.h"
+#include "gui/qt/qt_ui_loop.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ScriptedDialogs : public seedcraft::Dialogs {
+class ScriptedDialogs : public seedcraft::DialogService {
  public:
-  ScriptedDialogs(QString content, QString output)
+  ScriptedDialogs(std::string content, std::string output)
       : content_(std::move(content)), output_(std::move(output)) {}
-  void ShowMessage(QWidget*, const QString&, const QString& text, Icon) override {
-    std::printf("message: %s\n", text.toStdString().c_str());
+  void ShowMessage(const std::string&, const std::string& text, Icon) override {
+    std::printf("message: %s\n", text.c_str());
     std::fflush(stdout);
   }
-  bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
-  FileChoice ChooseFileToOpen(QWidget*, const QString&) override { return {content_, 0}; }
-  FileChoice ChooseFileToSave(QWidget*, const QString&) override { return {output_, 0}; }
-  QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+  bool AskYesNo(const std::string&, const std::string&) override { return true; }
+  FileChoice ChooseFileToOpen(const std::vector<FileFilter>&) override { return {content_, 0}; }
+  FileChoice ChooseFileToSave(const std::vector<FileFilter>&) override { return {output_, 0}; }
+  std::string ChooseFolder(const std::string&) override { return {}; }
 
  private:
-  QString content_;
-  QString output_;
+  std::string content_;
+  std::string output_;
 };
 
 // The hasher reads at offsets on as many threads as there are cores. Each read waits for its
@@ -75,11 +77,12 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   seedcraft::SetUpApplication(application);
-  ScriptedDialogs dialogs(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  ScriptedDialogs dialogs(argv[1], argv[2]);
   SlowReads reads;
   seedcraft::platform::ScopedFileIo slowly(reads);
 
-  seedcraft::CreatorWindow window(dialogs);
+  seedcraft::QtUiLoop loop;
+  seedcraft::CreatorWindow window(dialogs, loop);
   seedcraft::ShowCentred(window);
   window.findChild<QPushButton*>(QStringLiteral("contentChooserButton"))->click();
   window.findChild<QPushButton*>(QStringLiteral("torrentChooserButton"))->click();

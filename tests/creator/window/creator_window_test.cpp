@@ -1,4 +1,4 @@
-#include "creator/window/creator_window.h"
+#include "creator/qt/creator_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -23,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,10 +36,11 @@
 #include <string>
 #include <thread>
 
-#include "core/piece_size.h"
 #include "core/platform/files.h"
 #include "creator/progress_rules.h"
-#include "tests/support/fake_dialogs.h"
+#include "gui/qt/qt_ui_loop.h"
+#include "tests/creator/support/blocking_file_io.h"
+#include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
 // Readable texts and JSON in failure messages.
@@ -49,37 +53,14 @@ namespace seedcraft {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeDialogs;
+using testing::FakeDialogService;
 using testing::TempDir;
-using Icon = Dialogs::Icon;
+using Lines = std::vector<std::string>;
 
-// A message box or question as the user sees it.
-struct Box {
-  QString title;
-  QString text;
-  Icon icon = Icon::Information;
-
-  friend bool operator==(const Box&, const Box&) = default;
-  friend void PrintTo(const Box& box, std::ostream* out) {
-    *out << "{" << box.title.toStdString() << " | " << box.text.toStdString() << " | icon "
-         << static_cast<int>(box.icon) << "}";
-  }
-};
-
-std::vector<Box> Shown(const std::vector<FakeDialogs::Message>& messages) {
-  std::vector<Box> boxes;
-  for (const FakeDialogs::Message& message : messages) {
-    boxes.push_back({message.title, message.text, message.icon});
-  }
-  return boxes;
-}
-
-const QString kBoxTitle = QStringLiteral("Создание торрента.");
-const QString kErrorTitle = QStringLiteral("Seedcraft 2.0 —  создание torrent-файла.");
-const Box kSuccess{kBoxTitle, QStringLiteral("Торрент-файл успешно создан."), Icon::Information};
-const Box kAborted{kBoxTitle,
-                   QStringLiteral("Торрент файл не был создан - прервано по запросу пользователя."),
-                   Icon::Warning};
+const std::string kBoxTitle = "Создание торрента.";
+const std::string kSuccess = "information|" + kBoxTitle + "|Торрент-файл успешно создан.";
+const std::string kAborted =
+    "warning|" + kBoxTitle + "|Торрент файл не был создан - прервано по запросу пользователя.";
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -139,23 +120,12 @@ class SlowReads : public platform::FileIo {
   }
 };
 
-// Pauses before each write while `slow` is set, so that a job stays in its file list.
-class SlowWrites : public platform::FileIo {
- public:
-  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size,
-                     platform::FileError& error) override {
-    if (slow.load()) {
-      std::this_thread::sleep_for(50ms);
-    }
-    return FileIo::Write(handle, data, size, error);
-  }
-  std::atomic<bool> slow{true};
-};
-
+// The real window on the offscreen platform, with its presenter, the real UI loop and dialogs
+// that answer from queues.
 class CreatorWindowTest : public ::testing::Test {
  protected:
   CreatorWindowTest() {
-    window_ = std::make_unique<CreatorWindow>(dialogs_);
+    window_ = std::make_unique<CreatorWindow>(dialogs_, loop_);
     window_->show();
   }
 
@@ -171,45 +141,58 @@ class CreatorWindowTest : public ::testing::Test {
   QString TorrentPath() const { return Control<QLineEdit>("torrentPathEdit")->text(); }
   QString Status() const { return Control<QLabel>("statusLabel")->text(); }
   int Bar() const { return Control<QProgressBar>("progressBar")->value(); }
+  bool FolderSelected() const { return Control<QRadioButton>("folderOption")->isChecked(); }
 
-  void ChooseFile(const std::string& path) {
-    dialogs_.QueueFile(QString::fromStdString(path));
-    Click("contentChooserButton");
-  }
   void ChooseFolder(const std::string& path) {
-    dialogs_.QueueFolder(QString::fromStdString(path));
+    dialogs_.QueueFolder(path);
     Click("contentChooserButton");
   }
   void ChooseOutput(const std::string& path, int filterIndex = 0) {
-    dialogs_.QueueFile(QString::fromStdString(path), filterIndex);
+    dialogs_.QueueFile(path, filterIndex);
     Click("torrentChooserButton");
   }
-  std::vector<Box> Messages() const { return Shown(dialogs_.messages()); }
-  QString LastChooserText() const { return dialogs_.choosers().back().filtersOrCaption; }
 
   // Presses "Создать" and waits for the outcome box of the job.
-  Box RunJob() {
+  std::string RunJob() {
     const std::size_t shown = dialogs_.messages().size();
     Click("createButton");
     EXPECT_TRUE(WaitUntil([&] {
-      return !window_->HasJobThread() && dialogs_.messages().size() > shown;
+      return !window_->presenter().HasJobThread() && dialogs_.messages().size() > shown;
     })) << "no outcome";
     EXPECT_EQ(dialogs_.messages().size(), shown + 1);
-    if (dialogs_.messages().empty()) {
-      return {};
-    }
-    EXPECT_EQ(dialogs_.messages().back().owner, window_.get());
-    return Messages().back();
+    return dialogs_.messages().empty() ? std::string() : dialogs_.MessageLines().back();
   }
 
-  // Starts a job on a large file (file mode) and waits until the status line shows the file
-  // being hashed, shortened. Meant for a test that slows the reads down.
+  // Drags local paths onto `target` and drops them there, as a file manager does; true when the
+  // drag was accepted.
+  bool Drop(QWidget* target, const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) {
+      urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) {
+      return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+  // Starts a job on a large file and waits until the status line shows the file being hashed,
+  // shortened. Meant for a test that slows the reads down.
   void StartSlowJob(const std::string& output) {
     const std::string content = SparseFile("папка с данными/ещё глубже/big.bin", 256u << 20);
-    ChooseFile(content);
+    window_->presenter().OpenStartUpPath(content);
     ChooseOutput(output);
     Click("createButton");
-    ASSERT_TRUE(window_->HasJobThread());
+    ASSERT_TRUE(window_->presenter().HasJobThread());
     const QString shortened = QString::fromStdString(ShortenStatusText(content));
     ASSERT_NE(shortened, QString::fromStdString(content));
     ASSERT_TRUE(WaitUntil([&] { return Status() == shortened; }))
@@ -222,7 +205,8 @@ class CreatorWindowTest : public ::testing::Test {
     return path;
   }
 
-  FakeDialogs dialogs_;
+  FakeDialogService dialogs_;
+  QtUiLoop loop_;
   TempDir dir_;
   std::unique_ptr<CreatorWindow> window_;
 };
@@ -353,8 +337,8 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
 }
 
 // Tab walks the controls in creation order and wraps around; the trackers box passes Tab on
-// instead of typing it. Of the two options only the selected one is a stop, as in any exclusive
-// group; the arrow keys move between them.
+// instead of typing it. Both option buttons are stops, and reaching one does not select it; the
+// arrow keys select as in any group of option buttons.
 TEST_F(CreatorWindowTest, TabWalksTheControlsInCreationOrder) {
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -371,20 +355,23 @@ TEST_F(CreatorWindowTest, TabWalksTheControlsInCreationOrder) {
     }
   };
   const std::vector<std::string> forward = {
-      "fileOption",     "contentPathEdit", "contentChooserButton", "torrentPathEdit",
-      "torrentChooserButton", "trackersEdit", "commentEdit", "privateCheck", "pieceSizeCombo",
-      "createButton",   "fileOption"};
-  EXPECT_EQ(walk(Qt::Key_Tab, 10), forward);
+      "fileOption",     "folderOption",   "contentPathEdit", "contentChooserButton",
+      "torrentPathEdit", "torrentChooserButton", "trackersEdit", "commentEdit", "privateCheck",
+      "pieceSizeCombo", "createButton",   "fileOption"};
+  EXPECT_EQ(walk(Qt::Key_Tab, 11), forward);
   EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
+  EXPECT_FALSE(FolderSelected()) << "Tab through an option button does not select it";
 
   // Selecting the other option with the keyboard empties the content path as a click does.
-  ChooseFile(dir_.WriteFile("a.txt", "abc"));
+  window_->presenter().OpenStartUpPath(dir_.WriteFile("a.txt", "abc"));
   ASSERT_FALSE(ContentPath().isEmpty());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-  EXPECT_TRUE(Control<QRadioButton>("folderOption")->isChecked());
+  EXPECT_TRUE(FolderSelected());
   EXPECT_EQ(ContentPath(), QString());
-  const std::vector<std::string> backward = {"folderOption", "createButton", "pieceSizeCombo"};
-  EXPECT_EQ(walk(Qt::Key_Backtab, 2), backward);
+  const std::vector<std::string> backward = {"folderOption", "fileOption", "createButton",
+                                             "pieceSizeCombo"};
+  EXPECT_EQ(walk(Qt::Key_Backtab, 3), backward);
+  EXPECT_TRUE(FolderSelected());
 }
 
 TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent) {
@@ -430,273 +417,139 @@ TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent
                                  QStringLiteral("Фильмы/sub/deeper/c.dat 70000")}));
 }
 
-TEST_F(CreatorWindowTest, FileJobsUseTheChosenPieceSize) {
-  const std::int64_t size = 300000;
-  const std::string file = dir_.WriteFile("data.bin", Bytes(size, 4));
-  const struct {
-    int item;
-    std::int32_t pieceLength;
-  } cases[] = {
-      {.item = 0, .pieceLength = ChoosePieceSize(size)},
-      {.item = 10, .pieceLength = 8388608},
-  };
-  ChooseFile(file);
-  ASSERT_EQ(ContentPath(), QString::fromStdString(file));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.item);
-    const std::string output = dir_.Path("piece-" + std::to_string(c.item) + ".torrent");
-    ChooseOutput(output);
-    Control<QComboBox>("pieceSizeCombo")->setCurrentIndex(c.item);
-    EXPECT_EQ(RunJob(), kSuccess);
-    EXPECT_EQ(Bar(), 100);
-    EXPECT_EQ(Status(), QString());
-
-    const QJsonObject torrent = ReadWithLibtorrent(output, dir_.Path());
-    EXPECT_EQ(torrent[u"name"].toString(), QStringLiteral("data.bin"));
-    EXPECT_EQ(torrent[u"pieceLength"].toInt(), c.pieceLength);
-    EXPECT_TRUE(torrent[u"piecesMatch"].toBool());
-    EXPECT_EQ(torrent[u"files"].toArray(), QJsonArray({QJsonArray({QStringLiteral("data.bin"), static_cast<qint64>(size)})}));
-    EXPECT_EQ(torrent[u"trackers"].toArray(), QJsonArray());
-    EXPECT_FALSE(torrent[u"private"].toBool());
-  }
-}
-
-TEST_F(CreatorWindowTest, ContentChooserTakesOnlyUsablePaths) {
+TEST_F(CreatorWindowTest, ADroppedFileOrFolderBecomesTheContent) {
   const std::string file = dir_.WriteFile("a.txt", "abc");
-  const std::string other = dir_.WriteFile("b.txt", "de");
-  const std::string empty = dir_.WriteFile("empty.txt", "");
-  const std::string folder = dir_.MakeFolder("folder");
-
-  ChooseFile(file);
+  const std::string folder = dir_.MakeFolder("Папка");
+  EXPECT_TRUE(Drop(window_.get(), {folder}));
+  EXPECT_TRUE(FolderSelected());
+  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
+  // Dropped on a text box, a file is still meant for the window.
+  EXPECT_TRUE(Drop(Control<QPlainTextEdit>("trackersEdit")->viewport(), {file}));
+  EXPECT_FALSE(FolderSelected());
   EXPECT_EQ(ContentPath(), QString::fromStdString(file));
-  EXPECT_EQ(LastChooserText(), QStringLiteral("Все файлы (*)"));
-  for (const std::string& refused : {empty, folder, dir_.Path("missing"), std::string()}) {
-    ChooseFile(refused);
-    EXPECT_EQ(ContentPath(), QString::fromStdString(file)) << refused;
-  }
-  ChooseFile(other);
-  EXPECT_EQ(ContentPath(), QString::fromStdString(other));
-  // A path longer than the field shows its beginning, as in the output field.
-  const std::string deep = dir_.WriteFile(std::string(100, 'd') + "/deep.bin", "x");
-  ChooseFile(deep);
-  EXPECT_EQ(Control<QLineEdit>("contentPathEdit")->cursorPosition(), 0);
-  ChooseOutput(dir_.Path(std::string(100, 'o')));
-  EXPECT_EQ(Control<QLineEdit>("torrentPathEdit")->cursorPosition(), 0);
-  ChooseFile(other);
+  EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
+  EXPECT_TRUE(Drop(Control("commentEdit"), {folder}));
+  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
+  EXPECT_EQ(Control<QLineEdit>("commentEdit")->text(), QString());
 
-  Click("folderOption");
-  EXPECT_EQ(ContentPath(), QString()) << "an option click empties the content path";
-  EXPECT_FALSE(Control<QRadioButton>("fileOption")->isChecked());
-  for (const std::string& chosen : {folder, folder + "/"}) {
-    ChooseFolder(chosen);
-    EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
-  }
-  EXPECT_EQ(LastChooserText(), QStringLiteral("Укажите путь к папке с файлами торрента."));
-  for (const std::string& refused : {file, dir_.Path("missing"), std::string()}) {
-    ChooseFolder(refused);
-    EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/")) << refused;
-  }
-  EXPECT_TRUE(dialogs_.messages().empty()) << "refused paths are refused without a word";
+  // An empty file is refused as the chooser refuses it.
+  EXPECT_TRUE(Drop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
+  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
 
-  Click("folderOption");
-  EXPECT_EQ(ContentPath(), QString()) << "the option already selected empties it too";
-  ChooseFolder(folder);
-  Click("fileOption");
-  EXPECT_EQ(ContentPath(), QString());
+  QMimeData remote;
+  remote.setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  EXPECT_FALSE(enter.isAccepted()) << "only local files and folders are taken";
+  EXPECT_TRUE(dialogs_.messages().empty());
 }
 
-TEST_F(CreatorWindowTest, OutputChooserAddsTheExtensionOnlyWhereTheNameHasNone) {
-  const std::string folder = dir_.MakeFolder("my.folder");
-  const struct {
-    std::string chosen;
-    int filterIndex;
-    std::string kept;
-  } cases[] = {
-      {.chosen = folder + "/name", .filterIndex = 0, .kept = folder + "/name.torrent"},
-      {.chosen = folder + "/name.dat", .filterIndex = 0, .kept = folder + "/name.dat"},
-      {.chosen = folder + "/name.torrent", .filterIndex = 0, .kept = folder + "/name.torrent"},
-      {.chosen = folder + "/name.", .filterIndex = 0, .kept = folder + "/name..torrent"},
-      {.chosen = folder + "/.hidden", .filterIndex = 0, .kept = folder + "/.hidden"},
-      {.chosen = folder + "/name", .filterIndex = 1, .kept = folder + "/name"},
-      {.chosen = folder + "/name.", .filterIndex = 1, .kept = folder + "/name."},
-  };
-  for (const auto& c : cases) {
-    ChooseOutput(c.chosen, c.filterIndex);
-    EXPECT_EQ(TorrentPath(), QString::fromStdString(c.kept)) << c.chosen << " filter " << c.filterIndex;
-  }
-  EXPECT_EQ(LastChooserText(), QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
-  ChooseOutput("");
-  EXPECT_EQ(TorrentPath(), QString::fromStdString(folder + "/name.")) << "cancel changes nothing";
-}
-
-TEST_F(CreatorWindowTest, CreateNeedsBothPaths) {
-  const std::string file = dir_.WriteFile("a.txt", "abc");
-  const Box expected{kBoxTitle, QStringLiteral("Укажите путь к файлам."), Icon::Warning};
-  Control<QProgressBar>("progressBar")->setValue(40);
-  Click("createButton");
-  EXPECT_EQ(Bar(), 0);
-
-  ChooseFile(file);
-  Click("createButton");
-
-  Click("fileOption");
-  ChooseOutput(dir_.Path("out"));
-  Click("createButton");
-  EXPECT_EQ(Messages(), std::vector<Box>(3, expected));
-  EXPECT_FALSE(window_->HasJobThread());
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-}
-
-TEST_F(CreatorWindowTest, JobFailuresAreReportedWithTheProgramTitle) {
-  const std::string vanished = dir_.WriteFile("vanished.txt", "abc");
-  const std::string present = dir_.WriteFile("present.txt", "abc");
-  const std::string emptyFolder = dir_.MakeFolder("empty");
-  const std::string unwritable = dir_.Path("no-such-folder/out.torrent");
-
-  ChooseFile(vanished);
-  ChooseOutput(dir_.Path("out"));
-  std::filesystem::remove(vanished);
-  EXPECT_EQ(RunJob(), (Box{kErrorTitle, QStringLiteral("Не найден добавляемый файл.\n") + QString::fromStdString(vanished),
-                           Icon::Warning}));
-
-  ChooseFile(present);
-  ChooseOutput(unwritable);
-  EXPECT_EQ(RunJob(), (Box{kErrorTitle, QStringLiteral("Не удалось создать torrent-файл.\n") + QString::fromStdString(unwritable),
-                           Icon::Warning}));
-
-  Click("folderOption");
-  ChooseFolder(emptyFolder);
-  ChooseOutput(dir_.Path("out"));
-  EXPECT_EQ(RunJob(), (Box{kErrorTitle,
-                           QStringLiteral("Выбранные файлы или папки пустые!\nВыберите другое место с файлами."),
-                           Icon::Warning}));
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-}
-
-TEST_F(CreatorWindowTest, ControlsDoNothingWhileAJobRunsAndWorkAgainAfterIt) {
+TEST_F(CreatorWindowTest, ADropDuringAJobChangesNothing) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out"));
+  StartSlowJob(dir_.Path("out.torrent"));
   const QString content = ContentPath();
-  ASSERT_TRUE(WaitUntil([&] { return Bar() > 0; })) << "the bar moves while the job runs";
-
-  Click("folderOption");
+  Drop(window_.get(), {dir_.MakeFolder("folder")});
   EXPECT_EQ(ContentPath(), content);
-  Click("fileOption");
-  Click("contentChooserButton");
-  Click("torrentChooserButton");
-  EXPECT_EQ(dialogs_.choosers().size(), 2u) << "no chooser opens during a job";
-  Click("createButton");
-  EXPECT_TRUE(dialogs_.messages().empty());
-  EXPECT_TRUE(window_->HasJobThread());
+  EXPECT_FALSE(FolderSelected());
 
   reads.slow = false;
-  ASSERT_TRUE(WaitUntil([&] { return !window_->HasJobThread(); }));
-  EXPECT_EQ(Messages(), std::vector<Box>{kSuccess}) << "one job, one outcome";
-  EXPECT_EQ(Bar(), 100);
-
-  Click("folderOption");
-  EXPECT_EQ(ContentPath(), QString());
-  ChooseOutput(dir_.Path("next"));
-  EXPECT_EQ(TorrentPath(), QString::fromStdString(dir_.Path("next.torrent")));
+  ASSERT_TRUE(WaitUntil([&] { return !window_->presenter().HasJobThread(); }));
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
 }
 
-TEST_F(CreatorWindowTest, AbortAnsweredNoLeavesTheJobRunning) {
-  SlowReads reads;
-  platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out"));
-
-  dialogs_.QueueAnswer(false);
-  window_->close();
-  const Box question{kBoxTitle, QStringLiteral("Торрент файл в процессе создания.\nПрервать?"),
-                     Icon::Question};
-  EXPECT_EQ(Shown(dialogs_.questions()), std::vector<Box>{question});
-  EXPECT_TRUE(window_->isVisible());
-  EXPECT_TRUE(window_->HasJobThread());
-  EXPECT_TRUE(dialogs_.messages().empty());
-
-  reads.slow = false;
-  ASSERT_TRUE(WaitUntil([&] { return !window_->HasJobThread(); }));
-  EXPECT_EQ(Messages(), std::vector<Box>{kSuccess});
-  EXPECT_TRUE(ReadWithLibtorrent(dir_.Path("out.torrent"), dir_.Path("папка с данными/ещё глубже"))[u"piecesMatch"].toBool());
-}
-
-class AbortTest : public CreatorWindowTest {
- protected:
-  // Answers Yes to the question and checks what the abort leaves: no output file, an empty
-  // status line, an empty bar, the abort message alone, and the window still open.
-  void AbortAndExpectCleanEnd(const std::string& output) {
-    dialogs_.QueueAnswer(true);
-    window_->close();
-    EXPECT_EQ(dialogs_.questions().size(), 1u);
-    EXPECT_FALSE(window_->HasJobThread());
-    EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(Status(), QString());
-    EXPECT_EQ(Bar(), 0);
-    EXPECT_EQ(Messages(), std::vector<Box>{kAborted});
-    EXPECT_TRUE(window_->isVisible());
-
-    // Nothing of the stopped job shows up later, and a further close ends the program.
-    WaitUntil([] { return false; }, 600ms);
-    EXPECT_EQ(dialogs_.messages().size(), 1u);
-    window_->close();
-    EXPECT_FALSE(window_->isVisible());
-    EXPECT_EQ(dialogs_.questions().size(), 1u);
-  }
-};
-
-TEST_F(AbortTest, AbortWhileHashingStopsTheJobAndDeletesTheFile) {
+// The abort through the real window and loop: the question on close, the wait that keeps
+// delivering the worker's progress, the clean end, and a further close that closes.
+TEST_F(CreatorWindowTest, ClosingDuringAJobAbortsItOnYes) {
   SlowReads reads;  // stays slow: the job must stop within one read, not by finishing
   platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out"));
-  AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
-}
-
-TEST_F(AbortTest, AbortWhileTheFileListIsWrittenDeletesTheFileTheJobLeft) {
-  for (int i = 0; i < 1500; ++i) {
-    dir_.WriteFile("many/file-with-a-rather-long-name-so-that-the-list-fills-buffers-" +
-                       std::to_string(i),
-                   "x");
-  }
-  SlowWrites writes;
-  platform::ScopedFileIo slowly(writes);
-  Click("folderOption");
-  ChooseFolder(dir_.Path("many"));
-  ChooseOutput(dir_.Path("out"));
-  Click("createButton");
-  ASSERT_TRUE(WaitUntil([&] { return Status() == QStringLiteral("Сбор информации о файлах."); }));
-  AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+  StartSlowJob(dir_.Path("out.torrent"));
+  dialogs_.QueueAnswer(true);
+  window_->close();
+  EXPECT_EQ(dialogs_.questions().size(), 1u);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(window_->presenter().HasJobThread());
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
+  EXPECT_EQ(Status(), QString());
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
 }
 
 // A quit asked for while the program is stopping a job ends every event loop at once. The wait
 // for the job must still deliver the progress change the worker is blocked on, or neither
 // thread goes on.
-TEST_F(AbortTest, AbortWaitDeliversProgressWhileTheApplicationQuits) {
+TEST_F(CreatorWindowTest, TheAbortWaitDeliversProgressWhileTheApplicationQuits) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out"));
+  StartSlowJob(dir_.Path("out.torrent"));
   // Without events taken, the worker soon waits on its next change of the bar.
   std::this_thread::sleep_for(300ms);
   QCoreApplication::exit(0);
-  AbortAndExpectCleanEnd(dir_.Path("out.torrent"));
+  dialogs_.QueueAnswer(true);
+  window_->close();
+  EXPECT_FALSE(window_->presenter().HasJobThread());
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
   // A main loop run to its end clears the quit for the tests that follow.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
 }
 
-TEST_F(CreatorWindowTest, ClosingWithoutAJobClosesAtOnce) {
+// The real loop's wait is bounded too: a job stuck in a read holds the window about ten seconds,
+// then the window says the torrent was not created and closes when asked again.
+TEST_F(CreatorWindowTest, AStuckJobIsGivenUpAndTheWindowStillCloses) {
+  // Never released, as a system call on a hung mount never returns: a worker let go at the end
+  // of the test would run on while the process ends and its statics are destroyed under it.
+  static testing::BlockingFileIo* const stuck =
+      new testing::BlockingFileIo(testing::BlockingFileIo::Blocked::Reads);
+  testing::BlockingFileIo& io = *stuck;
+  platform::ScopedFileIo blocked(io);
+  window_->presenter().OpenStartUpPath(dir_.WriteFile("content.bin", Bytes(100000, 5)));
+  ChooseOutput(dir_.Path("out.torrent"));
+  Click("createButton");
+  ASSERT_TRUE(WaitUntil([&] { return io.held(); }));
+  dialogs_.QueueAnswer(true);
+  window_->close();
+  EXPECT_FALSE(window_->presenter().HasJobThread());
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
+  EXPECT_TRUE(window_->isVisible());
   window_->close();
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_TRUE(dialogs_.questions().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
 }
 
 TEST_F(CreatorWindowTest, DestroyingTheWindowDuringAJobStopsItAndRemovesItsFile) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out"));
+  StartSlowJob(dir_.Path("out.torrent"));
   window_.reset();
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
   EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+// The program itself: a path on its command line is in the window, and anything it does not
+// understand gets the usage text and exit code 2 before a window opens.
+TEST(CreatorProgram, AnArgumentListItDoesNotUnderstandGetsTheUsage) {
+  const QString program = QStringLiteral(SEEDCRAFT_CREATOR_PROGRAM);
+  for (const QStringList& arguments :
+       {QStringList{QStringLiteral("a"), QStringLiteral("b")}, QStringList{QStringLiteral("--help")}}) {
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().startsWith("usage: torrent_creator [PATH]"));
+  }
+}
+
+TEST_F(CreatorWindowTest, AStartUpPathSelectsItsOptionButton) {
+  const std::string folder = dir_.MakeFolder("folder");
+  window_->presenter().OpenStartUpPath(folder);
+  EXPECT_TRUE(FolderSelected());
+  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
+  EXPECT_EQ(Control<QLineEdit>("contentPathEdit")->cursorPosition(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "creator/window/creator_inputs.h"
+#include "creator/creator_inputs.h"
 
 #include <gtest/gtest.h>
 

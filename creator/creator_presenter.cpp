@@ -1,0 +1,233 @@
+#include "creator/creator_presenter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/platform/files.h"
+#include "creator/creator_inputs.h"
+#include "creator/creator_messages.h"
+#include "creator/report_create_error.h"
+
+namespace seedcraft {
+namespace {
+
+namespace messages = creator_messages;
+using Icon = DialogService::Icon;
+using ContentKind = CreatorView::ContentKind;
+
+constexpr char kSeparator = platform::kPathSeparator;
+
+std::string WithTrailingSeparator(std::string path) {
+  if (path.empty() || path.back() != kSeparator) {
+    path += kSeparator;
+  }
+  return path;
+}
+
+std::filesystem::path NativePath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// A path from outside the choosers (the command line, a drop) as the choosers give one:
+// absolute and without "." or "..", so that the job finds the folder's name in it. The folders on
+// the way are taken as the system finds them, since ".." after a link leads where the link leads;
+// the last part stays as given, so that a link keeps its own name, as it does in the chooser,
+// unless it is "." or "..", which only the folder itself can name.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), error);
+  if (error) {
+    return path;
+  }
+  if (!absolute.has_filename()) {
+    absolute = absolute.parent_path();
+  }
+  const std::filesystem::path name = absolute.filename();
+  const std::filesystem::path resolved =
+      name == "." || name == ".."
+          ? std::filesystem::weakly_canonical(absolute, error)
+          : std::filesystem::weakly_canonical(absolute.parent_path(), error) / name;
+  if (error) {
+    return path;
+  }
+  const std::u8string text = resolved.lexically_normal().make_preferred().u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+CreatorPresenter::CreatorPresenter(CreatorView& view, DialogService& dialogs, UiLoop& loop)
+    : view_(view),
+      dialogs_(dialogs),
+      loop_(loop),
+      jobThread_(loop, [this](const ProgressFilter::Change& change) { ShowProgress(change); }) {}
+
+CreatorPresenter::~CreatorPresenter() { Shutdown(); }
+
+void CreatorPresenter::Shutdown() {
+  shutDown_ = true;
+  loop_.StopTicks();
+  if (HasJobThread() && !jobThread_.HasEnded()) {
+    jobThread_.Abort();
+  }
+}
+
+void CreatorPresenter::OnOptionClicked() {
+  if (!TakesControlEvents()) {
+    return;
+  }
+  view_.SetContentPath(std::string());
+}
+
+void CreatorPresenter::OnChooseContent() {
+  if (!TakesControlEvents()) {
+    return;
+  }
+  if (view_.SelectedContentKind() == ContentKind::Folder) {
+    const std::string chosen = dialogs_.ChooseFolder(messages::kFolderInstruction);
+    if (chosen.empty()) {
+      return;
+    }
+    const std::string folder = WithTrailingSeparator(chosen);
+    if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+      view_.SetContentPath(folder);
+    }
+    return;
+  }
+  const DialogService::FileChoice choice =
+      dialogs_.ChooseFileToOpen({{messages::kAllFilesFilter, "*.*"}});
+  // A missing path, a folder and an empty file are all refused without a word.
+  if (!choice.path.empty() && platform::QueryFileSize(choice.path) > 0) {
+    view_.SetContentPath(choice.path);
+  }
+}
+
+void CreatorPresenter::OnChooseOutput() {
+  if (!TakesControlEvents()) {
+    return;
+  }
+  const DialogService::FileChoice choice = dialogs_.ChooseFileToSave(
+      {{messages::kTorrentFilesFilter, "*.torrent"}, {messages::kAllFilesFilter, "*.*"}});
+  if (choice.path.empty()) {
+    return;
+  }
+  view_.SetTorrentPath(ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
+}
+
+void CreatorPresenter::OnCreate() {
+  if (!TakesControlEvents()) {
+    return;
+  }
+  view_.SetProgress(0);
+  CreationJob& job = jobThread_.NewJob();
+  job.contentPath = view_.ContentPath();
+  job.torrentPath = view_.TorrentPath();
+  if (job.contentPath.empty() || job.torrentPath.empty()) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kPathsMissing, Icon::Warning);
+    return;
+  }
+  if (!SplitTrackerText(view_.TrackerText(), job.announceList)) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kNoMemoryForTrackers, Icon::Error);
+  }
+  job.createdBy = messages::kProgramName;
+  job.comment = view_.Comment();
+  job.isFolder = view_.SelectedContentKind() == ContentKind::Folder ? 1 : 0;
+  job.pieceLength = PieceLengthForItem(view_.PieceSizeIndex());
+  job.isPrivate = view_.IsPrivateChecked() ? 1 : 0;
+  if (!jobThread_.Start()) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kThreadFailed, Icon::Warning);
+    return;
+  }
+  loop_.StartTicks(kEndCheckPeriod, [this] { CheckJobEnd(); });
+}
+
+void CreatorPresenter::CheckJobEnd() {
+  // While the abort question is open the answer decides what happens to the job.
+  if (aborting_ || shutDown_ || !jobThread_.HasEnded()) {
+    return;
+  }
+  loop_.StopTicks();
+  jobThread_.Forget();
+  const CreationJob& job = jobThread_.job();
+  if (job.done == 1 && job.error == 0) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kCreated, Icon::Information);
+    return;
+  }
+  ReportCreateError(dialogs_, job.error, job.errorFile, messages::kProgramName);
+}
+
+bool CreatorPresenter::OnClose() {
+  if (aborting_ || shutDown_) {
+    return false;
+  }
+  if (!HasJobThread()) {
+    return true;
+  }
+  if (!jobThread_.HasEnded()) {
+    AskAndAbort();
+    return false;
+  }
+  // A job that ended but whose end has not been checked yet goes without its outcome message.
+  loop_.StopTicks();
+  jobThread_.Forget();
+  return true;
+}
+
+void CreatorPresenter::AskAndAbort() {
+  aborting_ = true;
+  if (!dialogs_.AskYesNo(messages::kBoxTitle, messages::kAbortQuestion)) {
+    aborting_ = false;
+    return;
+  }
+  loop_.StopTicks();
+  const bool ended = jobThread_.Abort();
+  const CreationJob& job = jobThread_.job();
+  // A job that completed while the question was open has put its file in place: saying it was
+  // not created would be wrong, and deleting it would lose what it replaced.
+  if (ended && job.done == 1 && job.error == 0) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kCreated, Icon::Information);
+  } else {
+    view_.SetStatusText(std::string());
+    view_.SetProgress(0);
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kAborted, Icon::Warning);
+  }
+  aborting_ = false;
+}
+
+void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
+  if (change.statusText) {
+    view_.SetStatusText(*change.statusText);
+  }
+  if (change.barPosition) {
+    view_.SetProgress(*change.barPosition);
+  }
+}
+
+void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+  // One torrent is made of one file or one folder.
+  if (!TakesControlEvents() || paths.size() != 1) {
+    return;
+  }
+  TakeContent(paths.front());
+}
+
+void CreatorPresenter::OpenStartUpPath(const std::string& path) { TakeContent(path); }
+
+void CreatorPresenter::TakeContent(const std::string& given) {
+  if (given.empty()) {
+    return;
+  }
+  const std::string path = AbsolutePath(given);
+  if (platform::QueryFileSize(path) > 0) {
+    view_.SelectContentKind(ContentKind::File);
+    view_.SetContentPath(path);
+    return;
+  }
+  const std::string folder = WithTrailingSeparator(path);
+  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+    view_.SelectContentKind(ContentKind::Folder);
+    view_.SetContentPath(folder);
+  }
+}
+
+}  // namespace seedcraft
