@@ -23,7 +23,7 @@
 
 #include "core/torrent_loader.h"
 #include "editor/qt/editor_window.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
 
 namespace {

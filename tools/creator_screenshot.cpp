@@ -18,7 +18,7 @@
 
 #include "core/platform/files.h"
 #include "creator/qt/creator_window.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
 #include "gui/qt/qt_ui_loop.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "editor/qt/editor_window.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 #include "gui/qt/qt_dialog_service.h"
 
 int main(int argc, char* argv[]) {

@@ -9,17 +9,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <algorithm>
 
 #include "creator/creator_inputs.h"
 #include "creator/creator_messages.h"
-#include "gui/edit_text.h"
+#include "gui/qt/dropped_paths.h"
+#include "gui/qt/edit_text.h"
 
 namespace seedcraft {
 namespace {
@@ -43,20 +42,6 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The local files and folders a drag carries; empty when it carries anything else as well.
-std::vector<std::string> LocalPaths(const QMimeData* data) {
-  std::vector<std::string> paths;
-  if (data == nullptr || !data->hasUrls()) {
-    return paths;
-  }
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) {
-      return {};
-    }
-    paths.push_back(url.toLocalFile().toStdString());
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -196,19 +181,19 @@ void CreatorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CreatorWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalPaths(event->mimeData()).empty()) {
+  if (!DroppedLocalPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   }
 }
 
 void CreatorWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalPaths(event->mimeData()).empty()) {
+  if (!DroppedLocalPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   }
 }
 
 void CreatorWindow::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> paths = LocalPaths(event->mimeData());
+  const std::vector<std::string> paths = DroppedLocalPaths(event->mimeData());
   if (paths.empty()) {
     return;
   }
@@ -219,7 +204,7 @@ void CreatorWindow::dropEvent(QDropEvent* event) {
 bool CreatorWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
-      !LocalPaths(static_cast<QDropEvent*>(event)->mimeData()).empty()) {
+      !DroppedLocalPaths(static_cast<QDropEvent*>(event)->mimeData()).empty()) {
     // Ignored here, the drag goes on to the window.
     event->ignore();
     return true;

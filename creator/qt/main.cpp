@@ -8,7 +8,7 @@
 #include "creator/creator_messages.h"
 #include "creator/qt/creator_window.h"
 #include "creator/start_up_arguments.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 #include "gui/qt/qt_dialog_service.h"
 #include "gui/qt/qt_ui_loop.h"
 

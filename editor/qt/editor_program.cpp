@@ -5,7 +5,7 @@
 
 #include "editor/editor_messages.h"
 #include "editor/editor_startup.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 
 namespace seedcraft {
 

@@ -7,10 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRect>
-#include <QUrl>
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -22,27 +20,14 @@
 #include "editor/qt/file_list_view.h"
 #include "editor/qt/label_tip_delegate.h"
 #include "editor/qt/tracker_box.h"
-#include "gui/edit_text.h"
+#include "gui/qt/dropped_paths.h"
+#include "gui/qt/edit_text.h"
 
 namespace seedcraft {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// The local files of a drag, in UTF-8; empty when anything else is dragged.
-std::vector<std::string> LocalPaths(const QMimeData* data) {
-  std::vector<std::string> paths;
-  if (data == nullptr || !data->hasUrls()) {
-    return paths;
-  }
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) {
-      return {};
-    }
-    paths.push_back(url.toLocalFile().toStdString());
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -191,7 +176,7 @@ TorrentEdits EditorWindow::ReadEdits() const {
 }
 
 bool EditorWindow::HandleFileDrag(QEvent::Type type, QDropEvent* event) {
-  const std::vector<std::string> paths = LocalPaths(event->mimeData());
+  const std::vector<std::string> paths = DroppedLocalPaths(event->mimeData());
   if (paths.empty()) {
     return false;
   }

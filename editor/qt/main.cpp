@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/qt/editor_program.h"
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 
 int main(int argc, char* argv[]) {
   ::testing::InitGoogleTest(&argc, argv);

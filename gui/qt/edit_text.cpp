@@ -1,4 +1,4 @@
-#include "gui/edit_text.h"
+#include "gui/qt/edit_text.h"
 
 #include <QLineEdit>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "gui/application_setup.h"
+#include "gui/qt/application_setup.h"
 
 #include <QApplication>
 #include <QFont>
