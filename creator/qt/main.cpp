@@ -7,10 +7,10 @@
 
 #include "creator/creator_messages.h"
 #include "creator/qt/creator_window.h"
-#include "creator/start_up_arguments.h"
 #include "gui/qt/application_setup.h"
 #include "gui/qt/qt_dialog_service.h"
 #include "gui/qt/qt_ui_loop.h"
+#include "gui/start_up_arguments.h"
 
 int main(int argc, char* argv[]) {
   // Read before Qt starts, so that a wrong command line gets its answer without a display. Qt's
@@ -36,8 +36,8 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   dialogs.SetOwner(window.get());
-  if (startUp.kind == seedcraft::StartUpArguments::Kind::ContentPath) {
-    window->presenter().OpenStartUpPath(startUp.contentPath);
+  if (startUp.kind == seedcraft::StartUpArguments::Kind::Path) {
+    window->presenter().OpenStartUpPath(startUp.path);
   }
   seedcraft::ShowCentred(*window);
   application.exec();

@@ -1,29 +1,20 @@
 #include "editor/qt/editor_program.h"
 
 #include <QTimer>
-#include <cstdio>
 
-#include "editor/editor_messages.h"
-#include "editor/editor_startup.h"
 #include "gui/qt/application_setup.h"
 
 namespace seedcraft {
 
 EditorProgram::EditorProgram() : window_(dialogs_) { dialogs_.SetOwner(&window_); }
 
-bool EditorProgram::Start(const std::vector<std::string>& arguments) {
-  const EditorStartup startup = ReadEditorArguments(arguments);
-  if (!startup.usable) {
-    std::fputs(editor_messages::kUsage, stderr);
-    return false;
-  }
+void EditorProgram::Start(const StartUpArguments& startUp) {
   ShowCentred(window_);
-  if (startup.file) {
+  if (startUp.kind == StartUpArguments::Kind::Path) {
     // A failed load's box needs the window on screen to sit on.
     QTimer::singleShot(0, &window_,
-                       [this, file = *startup.file] { window_.presenter().Open(file); });
+                       [this, file = startUp.path] { window_.presenter().Open(file); });
   }
-  return true;
 }
 
 }  // namespace seedcraft

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "editor/qt/editor_window.h"
 #include "gui/qt/qt_dialog_service.h"
+#include "gui/start_up_arguments.h"
 
 namespace seedcraft {
 
@@ -14,9 +12,8 @@ class EditorProgram {
  public:
   EditorProgram();
 
-  // `arguments` without the program's name. Shows the window and, once it is on screen, opens
-  // the file named; false, after the usage text on stderr, for a command line it cannot use.
-  bool Start(const std::vector<std::string>& arguments);
+  // Shows the window and, once it is on screen, opens the file the command line names.
+  void Start(const StartUpArguments& startUp);
 
   EditorWindow& window() { return window_; }
 

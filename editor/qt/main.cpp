@@ -1,22 +1,26 @@
 #include <QApplication>
-#include <QStringList>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editor/editor_messages.h"
 #include "editor/qt/editor_program.h"
 #include "gui/qt/application_setup.h"
+#include "gui/start_up_arguments.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  seedcraft::SetUpApplication(application);
-  // Qt has taken its own options out of the list by now.
-  std::vector<std::string> arguments;
-  for (const QString& argument : QApplication::arguments().mid(1)) {
-    arguments.push_back(argument.toStdString());
-  }
-  seedcraft::EditorProgram program;
-  if (!program.Start(arguments)) {
+  // Read before Qt starts, so that a wrong command line gets its answer without a display. Qt's
+  // own options are not taken on the command line; its environment variables are.
+  const seedcraft::StartUpArguments startUp =
+      seedcraft::ReadStartUpArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (startUp.kind == seedcraft::StartUpArguments::Kind::Invalid) {
+    std::fputs(seedcraft::editor_messages::kUsage, stderr);
     return 2;
   }
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  seedcraft::SetUpApplication(application);
+  seedcraft::EditorProgram program;
+  program.Start(startUp);
   return application.exec();
 }

@@ -48,7 +48,7 @@ TEST(EditorProgram, AFileOnTheCommandLineIsOpenedAtStart) {
   const TorrentFixture torrent = SampleFolderTorrent();
   const std::string path = dir.WriteFile("Раздача.torrent", torrent.Bytes());
   EditorProgram program;
-  ASSERT_TRUE(program.Start({path}));
+  program.Start(ReadStartUpArguments({path}));
   EXPECT_TRUE(program.window().isVisible());
   EXPECT_EQ(RunStartAndCloseAnyBox(program.window()), "");
   EXPECT_EQ(FieldText(program.window(), "pathEdit"), path);
@@ -60,7 +60,7 @@ TEST(EditorProgram, AFileThatFailsToLoadShowsItsMessageOverTheWindow) {
   TempDir dir;
   const std::string path = dir.WriteFile("bad.torrent", "d8:announce3:urle");
   EditorProgram program;
-  ASSERT_TRUE(program.Start({path}));
+  program.Start(ReadStartUpArguments({path}));
   EXPECT_EQ(RunStartAndCloseAnyBox(program.window()),
             "owned|Ошибка в структуре torrent-файла.\n" + path);
   EXPECT_EQ(FieldText(program.window(), "pathEdit"), path);
@@ -71,7 +71,7 @@ TEST(EditorProgram, AFileThatFailsToLoadShowsItsMessageOverTheWindow) {
 TEST(EditorProgram, AFolderOnTheCommandLineOpensNothing) {
   TempDir dir;
   EditorProgram program;
-  ASSERT_TRUE(program.Start({dir.MakeFolder("folder.torrent")}));
+  program.Start(ReadStartUpArguments({dir.MakeFolder("folder.torrent")}));
   EXPECT_EQ(RunStartAndCloseAnyBox(program.window()), "");
   EXPECT_EQ(FieldText(program.window(), "pathEdit"), "");
   EXPECT_EQ(program.window().presenter().currentPath(), dir.Path("folder.torrent"));

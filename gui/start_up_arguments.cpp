@@ -1,4 +1,4 @@
-#include "creator/start_up_arguments.h"
+#include "gui/start_up_arguments.h"
 
 namespace seedcraft {
 namespace {
@@ -7,7 +7,7 @@ StartUpArguments PathArgument(const std::string& path) {
   if (path.empty()) {
     return {StartUpArguments::Kind::Invalid, {}};
   }
-  return {StartUpArguments::Kind::ContentPath, path};
+  return {StartUpArguments::Kind::Path, path};
 }
 
 }  // namespace

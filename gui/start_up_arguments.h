@@ -5,15 +5,16 @@
 
 namespace seedcraft {
 
-// What torrent_creator's command line asks for, read the same way by every frontend.
+// What a program's command line asks for at start, read the same way by both programs and every
+// frontend: nothing, or one path to open as if it had been chosen in the program's chooser.
 struct StartUpArguments {
   enum class Kind {
     None,         // no argument: the window starts as always
-    ContentPath,  // one path, to be taken as if chosen in the content chooser
+    Path,         // one path, to be taken as if chosen in the chooser
     Invalid,      // anything else: the usage text on stderr, exit code 2
   };
   Kind kind = Kind::None;
-  std::string contentPath;
+  std::string path;
 };
 
 // `arguments` are the program's arguments after its name, those of the toolkit already taken
