@@ -10,7 +10,8 @@ namespace seedcraft {
 
 using Sha1Digest = std::array<std::uint8_t, 20>;
 
-// SHA-1 (FIPS 180-4) through OpenSSL's EVP interface, which uses the CPU's SHA instructions.
+// SHA-1 (FIPS 180-4) from the system's library: OpenSSL's EVP interface on Linux, which uses the
+// CPU's SHA instructions, and CNG on Windows.
 Sha1Digest Sha1(const void* data, std::size_t size);
 
 // An incremental digest for data that arrives in parts. Reusable after Finish.

@@ -1,8 +1,9 @@
 #include "creator/output_guard.h"
 
 #include <filesystem>
-#include <string_view>
 #include <system_error>
+
+#include "core/utf8_path.h"
 
 namespace seedcraft {
 namespace fs = std::filesystem;
@@ -10,10 +11,6 @@ namespace {
 
 // Links followed before a path is taken as it stands; the system's own limit is 40.
 constexpr int kMaxLinkHops = 40;
-
-fs::path FromUtf8(const std::string& text) {
-  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
 
 // Where opening `path` for writing creates or cuts a file: a link in the last component is
 // followed even when its target does not exist yet, as the open call follows it.
@@ -37,8 +34,8 @@ fs::path WriteTarget(fs::path path) {
 
 bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
                        bool contentIsFolder) {
-  const fs::path content = FromUtf8(contentPath);
-  const fs::path target = WriteTarget(FromUtf8(torrentPath));
+  const fs::path content = PathFromUtf8(contentPath);
+  const fs::path target = WriteTarget(PathFromUtf8(torrentPath));
   std::error_code error;
   if (!contentIsFolder) {
     // Same device and inode: also a hard link or a bind mount of the content file.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/platform/program_main.h"
 #include "core/torrent_loader.h"
 #include "core/torrent_writer.h"
 
@@ -49,7 +50,7 @@ json ToJson(bool result, const TorrentInfo& record) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   const bool plain = argc == 2;
   const bool withWrite = argc == 4 && std::strcmp(argv[2], "--write") == 0;
   if (!plain && !withWrite) {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "core/error_report.h"
+#include "core/platform/program_main.h"
+#include "core/utf8_path.h"
 #include "creator/creation_job.h"
 
 namespace {
@@ -25,10 +27,11 @@ int Usage() {
 }
 
 // The window's choosers give absolute, clean paths; a relative one is made so here.
-std::string ChooserPath(const char* argument) {
+std::string ChooserPath(std::string_view argument) {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(argument, error);
-  return error ? std::string(argument) : path.lexically_normal().string();
+  const std::filesystem::path path =
+      std::filesystem::absolute(seedcraft::PathFromUtf8(argument), error);
+  return error ? std::string(argument) : seedcraft::Utf8FromPath(path.lexically_normal());
 }
 
 void PrintProgress(const std::string& text, float percent) {
@@ -37,7 +40,7 @@ void PrintProgress(const std::string& text, float percent) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   seedcraft::CreationJob job;
   seedcraft::ResetCreationJob(job);
   job.createdBy = kCreatedBy;
@@ -72,8 +75,8 @@ int main(int argc, char** argv) {
   if (pathCount != 2) {
     return Usage();
   }
-  job.contentPath = ChooserPath(paths[0].data());
-  job.torrentPath = ChooserPath(paths[1].data());
+  job.contentPath = ChooserPath(paths[0]);
+  job.torrentPath = ChooserPath(paths[1]);
 
   std::thread worker([&job] { seedcraft::RunCreationJob(job); });
   worker.join();
