@@ -15,13 +15,18 @@ constexpr const wchar_t* kPieceSizeItems[] = {
 };
 
 // Sizes the selection field so that the closed combo box has the given height. The frame around
-// the field differs between systems (and under Wine), so it is measured rather than assumed.
+// the field differs between systems, and under Wine the field's height reads back 2 more than
+// was set, so the closed height is measured and the height last set corrected until it fits.
 void SetClosedHeight(HWND combo, int closedHeight) {
-  const auto fieldHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, -1, 0));
-  RECT closed;
-  GetWindowRect(combo, &closed);
-  const int frame = (closed.bottom - closed.top) - fieldHeight;
-  SendMessageW(combo, CB_SETITEMHEIGHT, -1, closedHeight - frame);
+  auto field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, -1, 0));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RECT closed;
+    GetWindowRect(combo, &closed);
+    const int difference = closedHeight - (closed.bottom - closed.top);
+    if (difference == 0) return;
+    field += difference;
+    SendMessageW(combo, CB_SETITEMHEIGHT, -1, field);
+  }
 }
 
 }  // namespace

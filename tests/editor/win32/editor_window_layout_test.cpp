@@ -1,0 +1,198 @@
+// The editor's Win32 window as the program starts it, read back from the real controls.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <richedit.h>
+
+#include <string>
+#include <vector>
+
+#include "core/platform/windows/wide_text.h"
+#include "editor/win32/editor_main_window.h"
+#include "gui/win32/program_start.h"
+#include "tests/support/win32_probe.h"
+
+namespace seedcraft {
+namespace {
+
+using testing::ClassNameOf;
+using testing::PressTab;
+using testing::RectangleOf;
+using testing::TextOf;
+
+struct ExpectedControl {
+  int id;
+  std::string className;
+  std::string caption;
+  testing::Rectangle rectangle;
+  DWORD style;
+  DWORD exStyle;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kLabel = kChild | WS_GROUP;
+constexpr DWORD kEdit = kChild | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kReadOnly = kEdit | ES_READONLY;
+constexpr DWORD kPush = kChild | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP;
+constexpr DWORD kEdge = WS_EX_CLIENTEDGE;
+
+const std::vector<ExpectedControl> kControls = {
+    {0, "Static", "Файл:", {5, 15, 40, 15}, kLabel, 0},
+    {1, "Edit", "", {50, 10, 330, 20}, kEdit, kEdge},
+    {2, "Button", "...", {385, 10, 30, 20}, kPush, 0},
+    {3, "Static", "Трекеры:", {5, 40, 75, 15}, kLabel, 0},
+    // Its class is checked on its own below. The control keeps WS_VSCROLL and WS_HSCROLL only
+    // while its text needs the bars.
+    {4, "", "", {5, 55, 410, 65},
+     kChild | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
+         ES_WANTRETURN,
+     kEdge},
+    {5, "Static", "Публикатор:", {5, 135, 110, 15}, kLabel, 0},
+    {6, "Edit", "", {120, 130, 295, 20}, kEdit, kEdge},
+    {7, "Static", "Адрес публикатора", {5, 160, 110, 15}, kLabel, 0},
+    {8, "Edit", "", {120, 155, 295, 20}, kEdit, kEdge},
+    {9, "Static", "Комментарий", {5, 185, 110, 15}, kLabel, 0},
+    {10, "Edit", "", {120, 180, 295, 20}, kEdit, kEdge},
+    {11, "Static", "Создано:", {5, 210, 110, 15}, kLabel, 0},
+    {12, "Edit", "", {120, 205, 90, 20}, kEdit, kEdge},
+    {13, "Static", "Дата создания:", {225, 210, 90, 15}, kLabel | SS_RIGHT, 0},
+    {14, "Edit", "", {320, 205, 95, 20}, kReadOnly, kEdge},
+    {15, "Static", "Размер, байт:", {5, 235, 110, 15}, kLabel, 0},
+    {16, "Edit", "", {120, 230, 90, 20}, kReadOnly, kEdge},
+    {17, "Static", "Размер части:", {225, 235, 90, 15}, kLabel | SS_RIGHT, 0},
+    {18, "Edit", "", {320, 230, 95, 20}, kReadOnly, kEdge},
+    {19, "Button", "При редактировании изменится идентификатор торрента 'INFO Hash'!",
+     {5, 255, 410, 194}, kChild | BS_GROUPBOX | WS_GROUP, 0},
+    {20, "Static", "INFO Hash:", {10, 280, 65, 15}, kLabel, 0},
+    {21, "Edit", "", {80, 275, 330, 20}, kReadOnly, kEdge},
+    {22, "Button", "Частный торрент", {300, 304, 110, 15},
+     kChild | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0},
+    {23, "Static", "Корневая папка:", {10, 306, 94, 15}, kLabel, 0},
+    {24, "Edit", "", {108, 300, 180, 20}, kEdit, kEdge},
+    {25, "SysListView32", "", {10, 330, 400, 110},
+     kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDATA, kEdge},
+    {26, "Button", "Сохранить", {330, 457, 80, 24}, kPush, 0},
+};
+
+class EditorWindowLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window_.Create()); }
+
+  ProgramStart start_;
+  EditorMainWindow window_;
+};
+
+TEST_F(EditorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {
+  const HWND window = window_.hwnd();
+  EXPECT_EQ(TextOf(window), "Редактирование Torrent файла");
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 428);
+  EXPECT_EQ(client.bottom, 490);
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), DWORD{WS_CAPTION | WS_SYSMENU});
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+  EXPECT_TRUE(IsWindowVisible(window));
+  RECT outer;
+  GetWindowRect(window, &outer);
+  EXPECT_NEAR((outer.left + outer.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((outer.top + outer.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  EXPECT_EQ(GetFocus(), window_.Control(2));
+}
+
+TEST_F(EditorWindowLayoutTest, EveryControlHasItsClassCaptionRectangleStyleAndFont) {
+  const auto font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ExpectedControl& expected : kControls) {
+    SCOPED_TRACE("control " + std::to_string(expected.id));
+    const HWND control = window_.Control(expected.id);
+    ASSERT_NE(control, nullptr);
+    if (!expected.className.empty()) {
+      EXPECT_EQ(ClassNameOf(control), expected.className);
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), font);
+    }
+    EXPECT_EQ(TextOf(control), expected.caption);
+    EXPECT_EQ(RectangleOf(control), expected.rectangle);
+    const auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+    EXPECT_EQ(style & expected.style, expected.style);
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE));
+    EXPECT_EQ(exStyle & WS_EX_CLIENTEDGE, expected.exStyle);
+  }
+  EXPECT_EQ(GetDlgItem(window_.hwnd(), 27), nullptr);
+}
+
+// Wine's rich edit names itself after the 1.0 class and answers no WM_GETFONT, so the class is
+// compared by its atom and the font by its face.
+TEST_F(EditorWindowLayoutTest, TheTrackersBoxIsTheRichEdit20ControlInTheDefaultFont) {
+  const HWND trackers = window_.Control(4);
+  WNDCLASSEXW richEdit{};
+  richEdit.cbSize = sizeof richEdit;
+  const ATOM atom = static_cast<ATOM>(
+      GetClassInfoExW(GetModuleHandleW(L"riched20.dll"), L"RichEdit20W", &richEdit));
+  ASSERT_NE(atom, 0);
+  EXPECT_EQ(GetClassWord(trackers, GCW_ATOM), atom);
+
+  LOGFONTW defaultFont{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof defaultFont, &defaultFont);
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  SendMessageW(trackers, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  EXPECT_EQ(std::wstring(format.szFaceName), std::wstring(defaultFont.lfFaceName));
+}
+
+TEST_F(EditorWindowLayoutTest, TheFileListHasTwoColumnsFullRowSelectionGridLinesAndLabelTips) {
+  const HWND list = window_.Control(25);
+  const auto extended = static_cast<DWORD>(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+  const DWORD wanted =
+      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_GRIDLINES;
+  EXPECT_EQ(extended & wanted, wanted);
+  const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  const std::vector<std::pair<std::string, int>> columns = {{"Файл", 290}, {"Размер", 80}};
+  for (int i = 0; i < 2; ++i) {
+    wchar_t text[32] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.pszText = text;
+    column.cchTextMax = 32;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_EQ(platform::Utf8FromWide(text), columns[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(column.cx, columns[static_cast<std::size_t>(i)].second);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
+  }
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+}
+
+TEST_F(EditorWindowLayoutTest, TheTrackersBoxTakesTabAndTextBeyondTheDefaultLimit) {
+  const HWND trackers = window_.Control(4);
+  EXPECT_GT(SendMessageW(trackers, EM_GETLIMITTEXT, 0, 0), 64 * 1024);
+
+  ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
+  EXPECT_EQ(GetFocus(), trackers);
+  // A plain Tab in the box is the box's: the loop leaves it alone. Shift+Tab still moves back.
+  EXPECT_FALSE(PressTab(window_.hwnd(), false, trackers));
+  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
+  EXPECT_EQ(GetFocus(), window_.Control(2));
+
+}
+
+TEST_F(EditorWindowLayoutTest, TabWalksTheTabStopsInCreationOrderAndWrapsBothWays) {
+  const HWND trackers = window_.Control(4);
+  SetFocus(window_.Control(26));
+  for (const int id : {1, 2, 4}) {
+    ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+  }
+  SetFocus(window_.Control(6));
+  for (const int id : {8, 10, 12, 14, 16, 18, 21, 22, 24, 25, 26, 1}) {
+    ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+  }
+  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 26);
+  SetFocus(window_.Control(6));
+  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
+  EXPECT_EQ(GetFocus(), trackers);
+}
+
+}  // namespace
+}  // namespace seedcraft
