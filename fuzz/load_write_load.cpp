@@ -1,6 +1,10 @@
 #include "fuzz/load_write_load.h"
 
-#include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +23,14 @@
 namespace seedcraft::fuzz {
 namespace {
 
+int CurrentProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<int>(::getpid());
+#endif
+}
+
 // The loader refuses files of this size and above.
 constexpr std::uintmax_t kLoadableSizeLimit = 20'000'000;
 
@@ -31,12 +43,13 @@ class ScratchFolder {
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "seedcraft-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
+    // The process id makes the name fresh: only the run's own process uses the folder.
+    path_ = base / ("seedcraft-fuzz-" + std::to_string(CurrentProcessId()));
+    std::filesystem::remove_all(path_, error);
+    if (!std::filesystem::create_directory(path_, error)) {
+      std::fprintf(stderr, "cannot create %s\n", path_.string().c_str());
       std::abort();
     }
-    path_ = pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;

@@ -1,7 +1,9 @@
 #include "core/content_scanner.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -125,7 +127,10 @@ TEST(ContentScanner, FollowsLinksToFoldersButNeverBackUpTheWalk) {
   fs::create_directory_symlink(dir.Path("outside"), dir.Path("c/sub/out"));
   fs::create_symlink(dir.Path("target.bin"), dir.Path("c/file-link"));
   fs::create_symlink(dir.Path("nowhere"), dir.Path("c/dangling"));
+#ifndef _WIN32
+  // Windows has no FIFO in its file system.
   ASSERT_EQ(::mkfifo(dir.Path("c/pipe").c_str(), 0600), 0);
+#endif
   const Listed expected = {{"sub/out/h", 3}, {"sub/g", 2}, {"file-link", 4}, {"f", 1}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
 }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/platform/text_conversion.h"
+#include "tests/support/environment.h"
 
 namespace seedcraft {
 namespace {
@@ -71,25 +71,6 @@ TEST(TextDecoding, Utf16LittleEndian) {
   }
 }
 
-class LocaleVariable {
- public:
-  explicit LocaleVariable(const char* value) {
-    if (const char* old = std::getenv("LC_ALL")) saved_ = old, hadValue_ = true;
-    ::setenv("LC_ALL", value, 1);
-  }
-  ~LocaleVariable() {
-    if (hadValue_) {
-      ::setenv("LC_ALL", saved_.c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
- private:
-  std::string saved_;
-  bool hadValue_ = false;
-};
-
 TEST(TextDecoding, AnsiCodePageFollowsTheLanguage) {
   struct Case {
     const char* locale;
@@ -117,7 +98,7 @@ TEST(TextDecoding, AnsiCodePageFollowsTheLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    LocaleVariable locale(c.locale);
+    testing::ScopedEnvironment locale("LC_ALL", c.locale);
     EXPECT_EQ(platform::AnsiCodePage(), c.codePage);
   }
 }
@@ -145,7 +126,7 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    LocaleVariable locale(c.locale);
+    testing::ScopedEnvironment locale("LC_ALL", c.locale);
     EXPECT_EQ(DecodeText(c.bytes, TextEncoding::Ansi), c.text);
     // Any code that names no encoding decodes as ANSI.
     EXPECT_EQ(DecodeText(c.bytes, static_cast<TextEncoding>(0)), c.text);

@@ -1,7 +1,9 @@
 #include "core/torrent_loader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -80,9 +82,12 @@ TEST(TorrentLoader, FileErrorsLeaveTheResetRecordWithTheCodeAndPath) {
   const std::string folder = dir.MakeFolder("folder");
   const std::string empty = dir.WriteFile("empty.torrent", "");
   const std::string tooLarge = dir.WriteFile("large.torrent", std::string(20'000'000, 'd'));
-  // Nothing writes into the pipe: the open must not wait for a writer.
+#ifndef _WIN32
+  // Nothing writes into the pipe: the open must not wait for a writer. Windows has no FIFO in
+  // its file system.
   const std::string pipe = dir.Path("pipe.torrent");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+#endif
   struct Case {
     std::string path;
     LoadError error;
@@ -92,7 +97,9 @@ TEST(TorrentLoader, FileErrorsLeaveTheResetRecordWithTheCodeAndPath) {
       {.path = folder, .error = LoadError::OpenFailed},
       {.path = empty, .error = LoadError::BadFileSize},
       {.path = tooLarge, .error = LoadError::BadFileSize},
+#ifndef _WIN32
       {.path = pipe, .error = LoadError::BadFileSize},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

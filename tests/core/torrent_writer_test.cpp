@@ -1,12 +1,13 @@
 #include "core/torrent_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <ostream>
@@ -17,7 +18,9 @@
 
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
+#include "core/utf8_path.h"
 #include "core/sha1.h"
+#include "tests/support/environment.h"
 #include "tests/support/failing_file_io.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,12 +90,15 @@ TorrentInfo ExampleWith(Change change) {
 
 std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(folder))) {
+    names.insert(Utf8FromPath(entry.path().filename()));
   }
   return names;
 }
 
+// Permission bits, owners and FIFOs are POSIX's; Windows keeps a file's security and attributes
+// through its replacement call instead.
+#ifndef _WIN32
 unsigned Permissions(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
@@ -107,6 +113,7 @@ class ScopedUmask {
  private:
   mode_t previous_;
 };
+#endif
 
 struct LayoutCase {
   const char* name;
@@ -350,7 +357,9 @@ class InPlace : public ::testing::TestWithParam<InPlaceCase> {};
 TEST_P(InPlace, RewritesTheTargetWhereNoFileCanBeCreatedBesideIt) {
   TempDir dir;
   const std::string old = dir.WriteFile("old.torrent", "old bytes");
+#ifndef _WIN32
   ::chmod(old.c_str(), 0604);
+#endif
   TorrentInfo record = Example();
   FailurePlan plan = GetParam().plan;
   plan.failCreateNew = true;
@@ -360,7 +369,9 @@ TEST_P(InPlace, RewritesTheTargetWhereNoFileCanBeCreatedBesideIt) {
   if (GetParam().written) {
     EXPECT_EQ(ReadFile(old), kExample);
   }
+#ifndef _WIN32
   EXPECT_EQ(Permissions(old), 0604u);
+#endif
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
 }
 
@@ -372,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"FailedClose", {.failClose = true}, false}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
+#ifndef _WIN32
 TEST(TorrentWriter, KeepsTheOldFilesPermissionBitsAndGivesANewOneTheUsualOnes) {
   TempDir dir;
   ScopedUmask mask(027);
@@ -406,6 +418,8 @@ TEST(TorrentWriter, KeepsTheOldFilesOwnerWhereAllowed) {
   EXPECT_EQ(info.st_gid, 8765u);
 }
 
+#endif
+
 TEST(TorrentWriter, WritesThroughASymbolicLinkAndKeepsTheLink) {
   TempDir dir;
   const std::string real = dir.WriteFile("store/real.torrent", "old bytes");
@@ -420,6 +434,7 @@ TEST(TorrentWriter, WritesThroughASymbolicLinkAndKeepsTheLink) {
   EXPECT_EQ(Listing(dir.Path("links")), std::set<std::string>{"link.torrent"});
 }
 
+#ifndef _WIN32
 TEST(TorrentWriter, WritesIntoAFifoWhereItIs) {
   TempDir dir;
   const std::string fifo = dir.Path("pipe");
@@ -437,6 +452,8 @@ TEST(TorrentWriter, WritesIntoAFifoWhereItIs) {
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"pipe"});
 }
+
+#endif
 
 TEST(TorrentWriter, FailsForAFolderOrAMissingFolderAndKeepsTheErrorCode) {
   TempDir dir;
@@ -459,22 +476,9 @@ struct RoundTripCase {
 };
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {
- protected:
-  // ANSI texts are read in the code page of the user's language; "C" names Windows-1252.
-  void SetUp() override {
-    if (const char* old = std::getenv("LC_ALL")) savedLocale_ = old;
-    ::setenv("LC_ALL", "C", 1);
-  }
-  void TearDown() override {
-    if (savedLocale_.empty()) {
-      ::unsetenv("LC_ALL");
-    } else {
-      ::setenv("LC_ALL", savedLocale_.c_str(), 1);
-    }
-  }
-
  private:
-  std::string savedLocale_;
+  // ANSI texts are read in the code page of the user's language; "C" names Windows-1252.
+  testing::ScopedEnvironment locale_{"LC_ALL", "C"};
 };
 
 TEST_P(RoundTrip, LoadedFileIsWrittenInTheWritersLayout) {

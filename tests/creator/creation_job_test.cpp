@@ -1,7 +1,6 @@
 #include "creator/creation_job.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
+#include "core/utf8_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -263,7 +263,8 @@ std::map<std::string, std::string> Snapshot(const testing::TempDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (fs::is_regular_file(entry.symlink_status())) {
-      files[fs::relative(entry.path(), dir.path()).string()] = testing::ReadFile(entry.path());
+      files[Utf8FromPath(fs::relative(entry.path(), dir.path()))] =
+          testing::ReadFile(entry.path());
     }
   }
   return files;

@@ -1,20 +1,37 @@
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-namespace seedcraft::testing {
+#include "core/platform/files.h"
+#include "core/utf8_path.h"
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "seedcraft-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
+namespace seedcraft::testing {
+namespace {
+
+std::filesystem::path CreateUniqueFolder(const std::filesystem::path& base) {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}());
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "seedcraft-test-";
+    for (int i = 0; i < 8; ++i) name += kAlphabet[pick(random)];
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      return base / name;
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("no fresh temporary folder could be made");
 }
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& base) : path_(CreateUniqueFolder(base)) {}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -31,24 +48,32 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Path(std::string_view relative) const {
-  return relative.empty() ? path_.string() : (path_ / relative).string();
+  return Utf8FromPath(relative.empty() ? path_ : path_ / PathFromUtf8(NativePath(relative)));
 }
 
 std::string TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
-  const std::filesystem::path file = path_ / relative;
+  const std::filesystem::path file = path_ / PathFromUtf8(NativePath(relative));
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return file.string();
+  return Utf8FromPath(file);
 }
 
 std::string TempDir::MakeFolder(std::string_view relative) const {
-  const std::filesystem::path folder = path_ / relative;
+  const std::filesystem::path folder = path_ / PathFromUtf8(NativePath(relative));
   std::filesystem::create_directories(folder);
-  return folder.string();
+  return Utf8FromPath(folder);
 }
 
-std::string ReadFile(const std::string& path) {
+std::string NativePath(std::string_view relative) {
+  std::string path(relative);
+  std::replace(path.begin(), path.end(), '/', platform::kPathSeparator);
+  return path;
+}
+
+std::string ReadFile(const std::string& path) { return ReadFile(PathFromUtf8(path)); }
+
+std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();

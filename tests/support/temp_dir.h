@@ -6,16 +6,18 @@
 
 namespace seedcraft::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or under `base`), removed with everything
+// in it. Its texts are UTF-8, as the core's paths are.
 class TempDir {
  public:
   TempDir();
+  explicit TempDir(const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The native path of `relative` inside the folder.
+  // The native path of `relative` ("/" between its parts) inside the folder.
   std::string Path(std::string_view relative = {}) const;
   // Writes `bytes` to `relative`, creating the folders on the way; returns the native path.
   std::string WriteFile(std::string_view relative, std::string_view bytes) const;
@@ -25,7 +27,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// `relative` with each "/" turned into the platform's separator.
+std::string NativePath(std::string_view relative);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace seedcraft::testing
