@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/torrent_loader.h"
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 #include "gui/application_setup.h"
-#include "gui/dialogs.h"
+#include "gui/qt/qt_dialog_service.h"
 
 namespace {
 
@@ -130,8 +130,9 @@ int main(int argc, char* argv[]) {
               repeats, QThread::idealThreadCount());
 
   seedcraft::TorrentInfo record;
-  seedcraft::QtDialogs dialogs;  // not opened: every load succeeds
+  seedcraft::QtDialogService dialogs;  // not opened: every load succeeds
   seedcraft::EditorWindow window(dialogs);
+  dialogs.SetOwner(&window);
   window.show();
   QApplication::processEvents();
   auto* list = window.findChild<QTableView*>(QStringLiteral("fileList"));
@@ -141,11 +142,11 @@ int main(int argc, char* argv[]) {
                      if (!seedcraft::LoadTorrent(path.toStdString(), record)) std::exit(1);
                    },
                    [&] {
-                     window.ShowTorrent(path);
+                     window.presenter().Open(path.toStdString());
                      QApplication::processEvents();
                    },
                    [&] {
-                     window.ShowTorrent(path);
+                     window.presenter().Open(path.toStdString());
                      QApplication::processEvents();
                      window.grab();
                    },

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <string>
 
-class QWidget;
-
 namespace seedcraft {
 
-class Dialogs;
+class DialogService;
 
 // The warning box for a failed load; shows nothing for code 0.
-void ReportLoadError(Dialogs& dialogs, QWidget* owner, std::uint8_t code,
-                     const std::string& fileName, const std::string& titlePrefix);
+void ReportLoadError(DialogService& dialogs, std::uint8_t code, const std::string& fileName,
+                     const std::string& titlePrefix);
 
 }  // namespace seedcraft

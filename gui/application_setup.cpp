@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRect>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 
 namespace seedcraft {
@@ -17,6 +20,14 @@ void SetUpApplication(QApplication& application) {
   font.setPixelSize(10);
   font.setStyleHint(QFont::SansSerif);
   application.setFont(font);
+
+  // The interface is Russian whatever the user's locale, so Qt's own buttons and choosers must be
+  // too. Without the translations installed they stay English, which is no reason not to start.
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
 }
 
 void ShowCentred(QWidget& window) {

@@ -1,36 +1,14 @@
-// Shows the real editor window with a torrent already chosen, for screenshots of the window:
+// Shows the real editor window with a torrent opened and its second file selected, for
+// screenshots of the window:
 //   editor_preview FILE.torrent
-// Every other dialog is the program's own.
 #include <QApplication>
-#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
 
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 #include "gui/application_setup.h"
-#include "gui/dialogs.h"
-
-namespace {
-
-class PreviewDialogs : public seedcraft::QtDialogs {
- public:
-  explicit PreviewDialogs(QString path) : path_(std::move(path)) {}
-
-  FileChoice ChooseFileToOpen(QWidget* owner, const QString& filters) override {
-    if (path_.isEmpty()) {
-      return QtDialogs::ChooseFileToOpen(owner, filters);
-    }
-    FileChoice choice;
-    choice.path = std::exchange(path_, QString());
-    return choice;
-  }
-
- private:
-  QString path_;
-};
-
-}  // namespace
+#include "gui/qt/qt_dialog_service.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -39,11 +17,13 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   seedcraft::SetUpApplication(application);
-  PreviewDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+  seedcraft::QtDialogService dialogs;
   seedcraft::EditorWindow window(dialogs);
+  dialogs.SetOwner(&window);
   seedcraft::ShowCentred(window);
-  QTimer::singleShot(0, &window, [&window] {
-    window.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+  const std::string path = QString::fromLocal8Bit(argv[1]).toStdString();
+  QTimer::singleShot(0, &window, [&window, path] {
+    window.presenter().Open(path);
     window.findChild<QTableView*>(QStringLiteral("fileList"))->selectRow(1);
   });
   return application.exec();

@@ -24,6 +24,11 @@ QMessageBox::Icon ToQtIcon(DialogService::Icon icon) {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// Qt shows the application's name in place of an empty title; a lone space shows nothing.
+QString BoxTitle(const std::string& title) {
+  return title.empty() ? QStringLiteral(" ") : Text(title);
+}
+
 int FilterIndex(const QString& filters, const QString& selected) {
   const int index = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(selected));
   return index < 0 ? 0 : index;
@@ -62,12 +67,12 @@ QString QtFilterText(const std::vector<DialogService::FileFilter>& filters) {
 
 void QtDialogService::ShowMessage(const std::string& title, const std::string& text,
                                   Icon icon) {
-  QMessageBox box(ToQtIcon(icon), Text(title), Text(text), QMessageBox::Ok, owner_);
+  QMessageBox box(ToQtIcon(icon), BoxTitle(title), Text(text), QMessageBox::Ok, owner_);
   box.exec();
 }
 
 bool QtDialogService::AskYesNo(const std::string& title, const std::string& text) {
-  QMessageBox box(QMessageBox::Question, Text(title), Text(text),
+  QMessageBox box(QMessageBox::Question, BoxTitle(title), Text(text),
                   QMessageBox::Yes | QMessageBox::No, owner_);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;

@@ -1,35 +1,17 @@
 #include "tests/editor/editor_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <ostream>
 
+#include "editor/qt/tracker_box.h"
+
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace seedcraft::testing {
-namespace {
-
-const char* IconName(Dialogs::Icon icon) {
-  switch (icon) {
-    case Dialogs::Icon::Information:
-      return "information";
-    case Dialogs::Icon::Warning:
-      return "warning";
-    case Dialogs::Icon::Error:
-      return "error";
-    case Dialogs::Icon::Question:
-      return "question";
-  }
-  return "?";
-}
-
-}  // namespace
 
 EditorHarness::EditorHarness() : window_(std::make_unique<EditorWindow>(dialogs_)) {}
 
@@ -41,7 +23,7 @@ std::string EditorHarness::WriteTorrent(const std::string& name,
 }
 
 void EditorHarness::Choose(const std::string& path) {
-  dialogs_.QueueFile(QString::fromStdString(path));
+  dialogs_.QueueFile(path);
   Find<QPushButton>("browseButton")->click();
 }
 
@@ -52,12 +34,10 @@ std::string EditorHarness::Text(const char* lineEditName) const {
 }
 
 std::string EditorHarness::Trackers() const {
-  return Find<QPlainTextEdit>("trackersBox")->toPlainText().toStdString();
+  return Find<TrackerBox>("trackersBox")->Text().toStdString();
 }
 
-void EditorHarness::SetTrackers(const QString& text) {
-  Find<QPlainTextEdit>("trackersBox")->setPlainText(text);
-}
+void EditorHarness::SetTrackers(const QString& text) { Find<TrackerBox>("trackersBox")->SetText(text); }
 
 void EditorHarness::SetText(const char* lineEditName, const QString& text) {
   Find<QLineEdit>(lineEditName)->setText(text);
@@ -88,43 +68,6 @@ std::vector<std::string> EditorHarness::Snapshot() const {
   return lines;
 }
 
-std::vector<std::string> EditorHarness::Messages() const {
-  std::vector<std::string> messages;
-  for (const FakeDialogs::Message& message : dialogs_.messages()) {
-    // Every box is modal over the window, whatever it says.
-    EXPECT_EQ(message.owner, window_.get()) << message.text.toStdString();
-    messages.push_back(std::string(IconName(message.icon)) + "|" + message.title.toStdString() +
-                       "|" + message.text.toStdString());
-  }
-  return messages;
-}
-
-TorrentFixture SampleFolderTorrent() {
-  TorrentFixture torrent;
-  torrent.announce = "http://main.example/announce";
-  torrent.announceTiers = {{"http://one.example/announce"}, {"udp://two.example:6969"}};
-  torrent.comment = "Комментарий к раздаче";
-  torrent.createdBy = "mktorrent 1.1";
-  torrent.creationDate = 1700000000;
-  torrent.publisher = "Издатель";
-  torrent.publisherUrl = "http://publisher.example/";
-  torrent.multiFile = true;
-  torrent.name = "Папка";
-  torrent.files = {{1000, {"readme.txt"}}, {70000, {"docs", "guide.pdf"}},
-                   {12345678, {"media", "season 1", "episode.mkv"}}};
-  torrent.pieceLength = 262144;
-  torrent.isPrivate = true;
-  return torrent;
-}
-
-TorrentFixture SampleFileTorrent() {
-  TorrentFixture torrent;
-  torrent.announce = "http://single.example/announce";
-  torrent.comment = "one file";
-  torrent.creationDate = 1316510044;
-  torrent.name = "a.txt";
-  torrent.files = {{40000, {}}};
-  return torrent;
-}
+std::vector<std::string> EditorHarness::Messages() const { return dialogs_.MessageLines(); }
 
 }  // namespace seedcraft::testing

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 #include "tests/editor/torrent_fixture.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
 
 // Lets GoogleTest print Qt texts in its failure messages.
@@ -24,7 +24,7 @@ class EditorHarness {
   ~EditorHarness();
 
   EditorWindow& window() { return *window_; }
-  FakeDialogs& dialogs() { return dialogs_; }
+  FakeDialogService& dialogs() { return dialogs_; }
   const TempDir& dir() const { return dir_; }
 
   template <class Control>
@@ -45,18 +45,13 @@ class EditorHarness {
   std::vector<std::pair<std::string, std::string>> Rows() const;
   // Everything the controls show, one "name=value" line per control, for before/after checks.
   std::vector<std::string> Snapshot() const;
-  // The messages shown so far as "icon|title|text"; each must have been owned by the window.
+  // The messages shown so far as "icon|title|text".
   std::vector<std::string> Messages() const;
 
  private:
   TempDir dir_;
-  FakeDialogs dialogs_;
+  FakeDialogService dialogs_;
   std::unique_ptr<EditorWindow> window_;
 };
-
-// A multi-file torrent with trackers, texts and three files.
-TorrentFixture SampleFolderTorrent();
-// A single-file torrent.
-TorrentFixture SampleFileTorrent();
 
 }  // namespace seedcraft::testing

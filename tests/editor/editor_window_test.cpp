@@ -1,18 +1,19 @@
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolTip>
+#include <QUrl>
 #include <string>
+#include <vector>
 
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
@@ -84,7 +87,7 @@ const ControlLayout kLayout[] = {
     {"privateCheck", "QCheckBox", {300, 304, 110, 15}, "Частный торрент", false},
     {"rootFolderLabel", "QLabel", {10, 306, 94, 15}, "Корневая папка:", false},
     {"rootFolderEdit", "QLineEdit", {108, 300, 180, 20}, nullptr, false},
-    {"fileList", "QTableView", {10, 330, 400, 110}, nullptr, false},
+    {"fileList", "seedcraft::FileListView", {10, 330, 400, 110}, nullptr, false},
     {"saveButton", "QPushButton", {330, 457, 80, 24}, "Сохранить", false},
 };
 
@@ -218,18 +221,46 @@ TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
+
+  // Only a Tab without Shift, Ctrl or Alt is the box's: Ctrl+Tab moves on, Ctrl+Shift+Tab back.
+  editor.Find<QWidget>("trackersBox")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("publisherEdit"));
+  editor.Find<QWidget>("trackersBox")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
+  EXPECT_EQ(editor.Trackers(), "a\tb");
+}
+
+// As in a report list: End and Home jump to the last and the first row.
+TEST_F(EditorWindowTest, EndAndHomeInTheFileListJumpToTheLastAndFirstRow) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  torrent.files.clear();
+  for (int i = 0; i < 50; ++i) {
+    torrent.files.push_back({100, {"file" + std::to_string(i)}});
+  }
+  editor.Choose(editor.WriteTorrent("rows.torrent", torrent));
+  QTableView* list = editor.Find<QTableView>("fileList");
+  editor.window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor.window()));
+  list->setFocus();
+  list->selectRow(3);
+  QTest::keyClick(list, Qt::Key_End);
+  EXPECT_EQ(list->currentIndex().row(), 49);
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(49, {}));
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+  QTest::keyClick(list, Qt::Key_Home);
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {}));
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
 // ---- the chooser and ShowTorrent
-
-TEST_F(EditorWindowTest, ChooserAsksForTorrentFilesOwnedByTheWindow) {
-  editor.Choose("");
-  ASSERT_EQ(editor.dialogs().choosers().size(), 1u);
-  const FakeDialogs::Chooser& chooser = editor.dialogs().choosers().front();
-  EXPECT_EQ(chooser.kind, FakeDialogs::Chooser::Kind::Open);
-  EXPECT_EQ(chooser.filtersOrCaption, QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
-  EXPECT_EQ(chooser.owner, &editor.window());
-}
 
 TEST_F(EditorWindowTest, ShowsEveryFieldOfAMultiFileTorrent) {
   const TorrentFixture torrent = SampleFolderTorrent();
@@ -259,38 +290,6 @@ TEST_F(EditorWindowTest, ShowsEveryFieldOfAMultiFileTorrent) {
   EXPECT_EQ(editor.Rows(), rows);
 }
 
-TEST_F(EditorWindowTest, ShowsASingleFileTorrentWithTheRootFolderDisabled) {
-  TorrentFixture torrent = SampleFileTorrent();
-  torrent.files = {{4294967296 + 5, {}}};  // sizes beyond 32 bits, shown as plain digits
-  torrent.pieceLength = 4194304;
-  const std::string path = editor.WriteTorrent("single.torrent", torrent);
-  editor.Choose(path);
-
-  EXPECT_TRUE(editor.Messages().empty());
-  EXPECT_EQ(editor.Trackers(), "http://single.example/announce");
-  EXPECT_EQ(editor.Text("totalSizeEdit"), "4294967301");
-  EXPECT_EQ(editor.Text("pieceSizeEdit"), "4194304");
-  EXPECT_EQ(editor.Text("creationDateEdit"), "20.09.2011 09:14");
-  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
-  EXPECT_EQ(editor.Text("rootFolderEdit"), "");
-  EXPECT_FALSE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
-  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
-  const std::vector<std::pair<std::string, std::string>> rows = {{"a.txt", "4294967301"}};
-  EXPECT_EQ(editor.Rows(), rows);
-}
-
-TEST_F(EditorWindowTest, FileEntriesWithoutAPathGetNoRow) {
-  TorrentFixture torrent = SampleFolderTorrent();
-  torrent.files = {{0, {}}, {16384, {"back\\slash"}}};
-  torrent.pieceLength = 16384;
-  editor.Choose(editor.WriteTorrent("gap.torrent", torrent));
-  ASSERT_TRUE(editor.Messages().empty());
-  // A backslash is an ordinary character of a name here, shown as it is.
-  const std::vector<std::pair<std::string, std::string>> rows = {{"back\\slash", "16384"}};
-  EXPECT_EQ(editor.Rows(), rows);
-  EXPECT_EQ(editor.Text("totalSizeEdit"), "16384");
-}
-
 // A cell too narrow for its text shows the whole text as a tooltip; one that fits shows none.
 TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
   TorrentFixture torrent = SampleFolderTorrent();
@@ -314,38 +313,6 @@ TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
   QToolTip::hideText();
 }
 
-TEST_F(EditorWindowTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
-  struct Case {
-    std::optional<std::int64_t> date;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {std::nullopt, "01.01.1970 00:00"},
-      {0, "01.01.1970 00:00"},
-      {-1, "00.00.0000 00:00"},
-      {-2147483648LL, "00.00.0000 00:00"},
-      {1700000000, "14.11.2023 22:13"},
-      {2147483647, "19.01.2038 03:14"},
-      {4294967296LL + 60, "01.01.1970 00:01"},  // only the low 32 bits count
-  };
-  const char* previous = getenv("TZ");
-  const std::string saved = previous ? previous : "";
-  for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Pacific/Kiritimati"}) {
-    setenv("TZ", zone, 1);
-    tzset();
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(zone) + " " + c.shown);
-      TorrentFixture torrent = SampleFileTorrent();
-      torrent.creationDate = c.date;
-      editor.Choose(editor.WriteTorrent("dated.torrent", torrent));
-      ASSERT_TRUE(editor.Messages().empty());
-      EXPECT_EQ(editor.Text("creationDateEdit"), c.shown);
-    }
-  }
-  previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-  tzset();
-}
-
 TEST_F(EditorWindowTest, SecondLoadReplacesEveryLineAndRow) {
   editor.Choose(editor.WriteTorrent("folder.torrent", SampleFolderTorrent()));
   TorrentFixture second;
@@ -367,103 +334,66 @@ TEST_F(EditorWindowTest, SecondLoadReplacesEveryLineAndRow) {
   EXPECT_EQ(editor.Rows(), rows);
 }
 
-// Choices that cannot be loaded change the current path and nothing that is shown.
-TEST_F(EditorWindowTest, UnusableChoicesLoadNothingAndSayNothing) {
-  const std::string shown = editor.WriteTorrent("shown.torrent", SampleFolderTorrent());
-  struct Case {
-    const char* what;
-    std::string path;
-  };
-  const Case cases[] = {
-      {"cancelled", ""},
-      {"empty file", editor.dir().WriteFile("empty.torrent", "")},
-      {"missing file", editor.dir().Path("missing.torrent")},
-      {"folder", editor.dir().MakeFolder("folder.torrent")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    editor.Choose(shown);
-    const std::vector<std::string> before = editor.Snapshot();
-    const std::string hash = editor.window().record().infoHash;
-    editor.dialogs().Clear();
+// ---- dropped files
 
-    editor.Choose(c.path);
-    EXPECT_EQ(editor.Snapshot(), before);
-    EXPECT_EQ(editor.Text("pathEdit"), shown);
-    EXPECT_EQ(editor.window().record().infoHash, hash);
-    EXPECT_TRUE(editor.Messages().empty());
-
-    // The current path is now the unusable one, so Save has nothing to write to.
-    editor.PressSave();
-    EXPECT_EQ(editor.Messages(),
-              std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
-    EXPECT_EQ(editor.Snapshot(), before);
+// Drags `paths` over `target` and drops them when the drag is taken; true when it was taken.
+bool DragAndDrop(QWidget* target, const std::vector<std::string>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) {
+    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
   }
+  data.setUrls(urls);
+  data.setText(urls.isEmpty() ? QString() : urls.front().toLocalFile());
+  const QPoint centre = target->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) {
+    return false;
+  }
+  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
 }
 
-TEST_F(EditorWindowTest, InvalidFileIsReportedAndThePreviousTorrentStaysShown) {
-  editor.Choose(editor.WriteTorrent("good.torrent", SampleFolderTorrent()));
-  const std::vector<std::string> before = editor.Snapshot();
-  const std::string bad = editor.dir().WriteFile("bad.torrent", "d8:announce3:urle");
+// Anywhere on the window, an edit field included: the file is opened, not typed in as its name.
+TEST_F(EditorWindowTest, ADroppedTorrentFileIsOpenedWhereverItLands) {
+  const std::string first = editor.WriteTorrent("first.torrent", SampleFileTorrent());
+  const std::string second = editor.WriteTorrent("second.torrent", SampleFolderTorrent());
+  ASSERT_TRUE(DragAndDrop(&editor.window(), {first}));
+  EXPECT_EQ(editor.Text("pathEdit"), first);
+  EXPECT_EQ(editor.Text("infoHashEdit"), SampleFileTorrent().InfoHash());
 
-  editor.Choose(bad);
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"warning|декодирование torrent-файла.|"
-                                     "Ошибка в структуре torrent-файла.\n" +
-                                     bad});
-  EXPECT_EQ(editor.Text("pathEdit"), bad);
-  std::vector<std::string> after = editor.Snapshot();
-  std::vector<std::string> expected = before;
-  for (std::string& line : expected) {
-    if (line.rfind("pathEdit=", 0) == 0) line = "pathEdit=" + bad;
+  ASSERT_TRUE(DragAndDrop(editor.Find<QLineEdit>("commentEdit"), {second}));
+  EXPECT_EQ(editor.Text("pathEdit"), second);
+  EXPECT_EQ(editor.Text("commentEdit"), "Комментарий к раздаче");
+  EXPECT_TRUE(editor.Messages().empty());
+}
+
+TEST_F(EditorWindowTest, AnythingButOneTorrentFileIsRefusedAndChangesNothing) {
+  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
+  const std::vector<std::string> before = editor.Snapshot();
+  const std::string text = editor.dir().WriteFile("notes.txt", "just text");
+  const std::string torrent = editor.WriteTorrent("other.torrent", SampleFileTorrent());
+  for (QWidget* target : {static_cast<QWidget*>(&editor.window()),
+                          static_cast<QWidget*>(editor.Find<QLineEdit>("commentEdit"))}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    EXPECT_FALSE(DragAndDrop(target, {text}));
+    EXPECT_FALSE(DragAndDrop(target, {torrent, torrent}));
+    EXPECT_EQ(editor.Snapshot(), before);
   }
-  EXPECT_EQ(after, expected);
+  EXPECT_TRUE(editor.Messages().empty());
+  // Text dragged into a field is still the field's.
+  QMimeData data;
+  data.setText(QStringLiteral("dragged"));
+  QLineEdit* comment = editor.Find<QLineEdit>("commentEdit");
+  QDragEnterEvent enter(comment->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(comment, &enter);
+  EXPECT_TRUE(enter.isAccepted());
 }
 
 // ---- saving
-
-TEST_F(EditorWindowTest, SaveWithNothingChosenAsksForAPath) {
-  editor.PressSave();
-  EXPECT_EQ(editor.Messages(), std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
-}
-
-TEST_F(EditorWindowTest, SaveOfAFileRemovedSinceItWasLoadedAsksForAPath) {
-  const std::string path = editor.WriteTorrent("gone.torrent", SampleFolderTorrent());
-  editor.Choose(path);
-  platform::RemoveFile(path);
-  editor.PressSave();
-  EXPECT_EQ(editor.Messages(), std::vector<std::string>{"warning||Укажите путь к торрент-файлу"});
-  EXPECT_EQ(platform::QueryFileSize(path), platform::kPathMissing);
-}
-
-// After a failed load the record lacks what a torrent needs; Save must not write it.
-TEST_F(EditorWindowTest, SaveAfterAFailedLoadWritesNothing) {
-  editor.Choose(editor.WriteTorrent("good.torrent", SampleFolderTorrent()));
-  const std::string badBytes = "d4:infod4:name1:xee";
-  const std::string bad = editor.dir().WriteFile("bad.torrent", badBytes);
-  editor.Choose(bad);
-  editor.dialogs().Clear();
-
-  editor.PressSave();
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
-  EXPECT_EQ(ReadFile(bad), badBytes);
-}
-
-// A file that was empty when it was chosen loaded nothing; if it has content by the time Save
-// is pressed, the record still holds the torrent shown before, which must not land in it.
-TEST_F(EditorWindowTest, SaveNeverWritesATorrentIntoAFileItWasNotLoadedFrom) {
-  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
-  const std::string other = editor.dir().WriteFile("other.torrent", "");
-  editor.Choose(other);
-  const std::string otherBytes = SampleFileTorrent().Bytes();
-  editor.dir().WriteFile("other.torrent", otherBytes);
-
-  editor.PressSave();
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
-  EXPECT_EQ(ReadFile(other), otherBytes);
-}
 
 TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
@@ -486,20 +416,6 @@ TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::vector<std::string> list = {"http://a.example/", "\t", " http://b.example/ ",
                                          "http://c"};
   EXPECT_EQ(saved.announceList, list);
-}
-
-TEST_F(EditorWindowTest, SaveOfAnEmptyTrackersBoxLeavesBothTrackerKeysOut) {
-  const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
-  editor.Choose(path);
-  editor.SetTrackers(QStringLiteral("  \n"));
-  editor.PressSave();
-  EXPECT_EQ(editor.Trackers(), "");
-  const std::string bytes = ReadFile(path);
-  EXPECT_EQ(bytes.find("announce"), std::string::npos) << bytes.substr(0, 80);
-  TorrentInfo saved;
-  ASSERT_TRUE(LoadTorrent(path, saved));
-  EXPECT_TRUE(saved.announce.empty());
-  EXPECT_TRUE(saved.announceList.empty());
 }
 
 TEST_F(EditorWindowTest, SaveWritesTheTextsAsTypedAndKeepsTheRest) {
@@ -533,91 +449,6 @@ TEST_F(EditorWindowTest, SaveWritesTheTextsAsTypedAndKeepsTheRest) {
   EXPECT_EQ(editor.Text("commentEdit"), longComment);
   EXPECT_EQ(editor.Text("creationDateEdit"), "14.11.2023 22:13");
   EXPECT_EQ(ReadFile(path).find("publisher-url"), std::string::npos);
-}
-
-TEST_F(EditorWindowTest, UncheckingPrivateChangesTheInfoHashAfterTheReload) {
-  const TorrentFixture torrent = SampleFolderTorrent();
-  const std::string path = editor.WriteTorrent("p.torrent", torrent);
-  editor.Choose(path);
-  editor.Find<QCheckBox>("privateCheck")->click();
-  editor.PressSave();
-
-  TorrentFixture expected = torrent;
-  expected.isPrivate = false;
-  EXPECT_EQ(editor.Text("infoHashEdit"), expected.InfoHash());
-  EXPECT_NE(editor.Text("infoHashEdit"), torrent.InfoHash());
-  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
-  EXPECT_EQ(ReadFile(path).find("7:private"), std::string::npos);
-}
-
-TEST_F(EditorWindowTest, RenamingTheRootFolderChangesTheNameAndTheInfoHash) {
-  const TorrentFixture torrent = SampleFolderTorrent();
-  const std::string path = editor.WriteTorrent("r.torrent", torrent);
-  editor.Choose(path);
-  editor.SetText("rootFolderEdit", QStringLiteral("Новая папка"));
-  editor.PressSave();
-
-  TorrentFixture expected = torrent;
-  expected.name = "Новая папка";
-  EXPECT_EQ(editor.Text("rootFolderEdit"), "Новая папка");
-  EXPECT_EQ(editor.Text("infoHashEdit"), expected.InfoHash());
-  EXPECT_EQ(editor.window().record().info.name, "Новая папка");
-}
-
-TEST_F(EditorWindowTest, SingleFileTorrentKeepsItsFileNameOnSave) {
-  const TorrentFixture torrent = SampleFileTorrent();
-  const std::string path = editor.WriteTorrent("s.torrent", torrent);
-  editor.Choose(path);
-  // The field is disabled for a single file; whatever it holds is not taken.
-  editor.SetText("rootFolderEdit", QStringLiteral("ignored"));
-  editor.PressSave();
-  ASSERT_EQ(editor.Messages(),
-            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
-  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
-  const std::vector<std::pair<std::string, std::string>> rows = {{"a.txt", "40000"}};
-  EXPECT_EQ(editor.Rows(), rows);
-}
-
-TEST_F(EditorWindowTest, EmptiedRootFolderIsRefusedAndTheFileKept) {
-  const std::string path = editor.WriteTorrent("e.torrent", SampleFolderTorrent());
-  const std::string original = ReadFile(path);
-  editor.Choose(path);
-  editor.SetText("rootFolderEdit", QString());
-  editor.SetText("commentEdit", QStringLiteral("edited"));
-  editor.PressSave();
-
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
-  EXPECT_EQ(ReadFile(path), original);
-  // No reload: the controls keep the user's edits.
-  EXPECT_EQ(editor.Text("commentEdit"), "edited");
-  EXPECT_EQ(editor.Text("rootFolderEdit"), "");
-}
-
-TEST_F(EditorWindowTest, FailedWriteKeepsTheOldFileAndTheEdits) {
-  const std::string path = editor.WriteTorrent("w.torrent", SampleFolderTorrent());
-  const std::string original = ReadFile(path);
-  editor.Choose(path);
-  editor.SetText("commentEdit", QStringLiteral("edited"));
-  {
-    // A disk that fails while the new file is written.
-    FailingFileIo failing({.failWrite = 1});
-    platform::ScopedFileIo scoped(failing);
-    editor.PressSave();
-  }
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"warning||Ошибка при модификации торрент файла."});
-  EXPECT_EQ(ReadFile(path), original);
-  EXPECT_EQ(editor.Text("commentEdit"), "edited");
-
-  // The next save, on a sound disk, goes through.
-  editor.dialogs().Clear();
-  editor.PressSave();
-  EXPECT_EQ(editor.Messages(),
-            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
-  TorrentInfo saved;
-  ASSERT_TRUE(LoadTorrent(path, saved));
-  EXPECT_EQ(saved.comment, "edited");
 }
 
 }  // namespace

@@ -92,4 +92,32 @@ std::string TorrentFixture::InfoHash() const {
   return ToHex(Sha1(info.data(), info.size()));
 }
 
+TorrentFixture SampleFolderTorrent() {
+  TorrentFixture torrent;
+  torrent.announce = "http://main.example/announce";
+  torrent.announceTiers = {{"http://one.example/announce"}, {"udp://two.example:6969"}};
+  torrent.comment = "Комментарий к раздаче";
+  torrent.createdBy = "mktorrent 1.1";
+  torrent.creationDate = 1700000000;
+  torrent.publisher = "Издатель";
+  torrent.publisherUrl = "http://publisher.example/";
+  torrent.multiFile = true;
+  torrent.name = "Папка";
+  torrent.files = {{1000, {"readme.txt"}}, {70000, {"docs", "guide.pdf"}},
+                   {12345678, {"media", "season 1", "episode.mkv"}}};
+  torrent.pieceLength = 262144;
+  torrent.isPrivate = true;
+  return torrent;
+}
+
+TorrentFixture SampleFileTorrent() {
+  TorrentFixture torrent;
+  torrent.announce = "http://single.example/announce";
+  torrent.comment = "one file";
+  torrent.creationDate = 1316510044;
+  torrent.name = "a.txt";
+  torrent.files = {{40000, {}}};
+  return torrent;
+}
+
 }  // namespace seedcraft::testing

@@ -36,6 +36,11 @@ struct TorrentFixture {
   std::string InfoHash() const;
 };
 
+// A multi-file torrent with trackers, texts and three files, one of them two folders deep.
+TorrentFixture SampleFolderTorrent();
+// A single-file torrent.
+TorrentFixture SampleFileTorrent();
+
 // Bencode tokens for building fixtures by hand.
 std::string BencodeString(const std::string& text);
 std::string BencodeInteger(std::int64_t value);

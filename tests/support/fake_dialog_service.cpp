@@ -1,6 +1,23 @@
 #include "tests/support/fake_dialog_service.h"
 
 namespace seedcraft::testing {
+namespace {
+
+const char* IconName(DialogService::Icon icon) {
+  switch (icon) {
+    case DialogService::Icon::Information:
+      return "information";
+    case DialogService::Icon::Warning:
+      return "warning";
+    case DialogService::Icon::Error:
+      return "error";
+    case DialogService::Icon::Question:
+      return "question";
+  }
+  return "?";
+}
+
+}  // namespace
 
 void FakeDialogService::QueueFile(const std::string& path, int filterIndex) {
   files_.push_back({path, filterIndex});
@@ -17,6 +34,14 @@ void FakeDialogService::Clear() {
   messages_.clear();
   questions_.clear();
   choosers_.clear();
+}
+
+std::vector<std::string> FakeDialogService::MessageLines() const {
+  std::vector<std::string> lines;
+  for (const Message& message : messages_) {
+    lines.push_back(std::string(IconName(message.icon)) + "|" + message.title + "|" + message.text);
+  }
+  return lines;
 }
 
 void FakeDialogService::ShowMessage(const std::string& title, const std::string& text,

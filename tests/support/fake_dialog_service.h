@@ -33,6 +33,9 @@ class FakeDialogService : public DialogService {
   const std::vector<Message>& messages() const { return messages_; }
   const std::vector<Message>& questions() const { return questions_; }
   const std::vector<Chooser>& choosers() const { return choosers_; }
+  // The messages shown so far as "icon|title|text" lines, icons as "information", "warning",
+  // "error" or "question": short to compare whole.
+  std::vector<std::string> MessageLines() const;
   void Clear();
 
   void ShowMessage(const std::string& title, const std::string& text, Icon icon) override;

@@ -1,4 +1,4 @@
-#include "editor/label_tip_delegate.h"
+#include "editor/qt/label_tip_delegate.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,10 +1,11 @@
-#include "gui/dialogs.h"
+#include "gui/qt/qt_dialog_service.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -32,20 +33,20 @@ void WhenOpen(const std::function<void(Dialog&)>& answer) {
   poll->start(5);
 }
 
-class QtDialogsTest : public ::testing::Test {
+class QtDialogServiceTest : public ::testing::Test {
  protected:
-  QtDialogs dialogs;
   QWidget owner;
+  QtDialogService dialogs{&owner};
 };
 
-TEST_F(QtDialogsTest, MessageBoxHasTheTitleTextIconAndOnlyAnOkButton) {
+TEST_F(QtDialogServiceTest, MessageBoxHasTheTitleTextIconAndOnlyAnOkButton) {
   const struct {
-    Dialogs::Icon icon;
+    DialogService::Icon icon;
     QMessageBox::Icon shown;
   } cases[] = {
-      {Dialogs::Icon::Information, QMessageBox::Information},
-      {Dialogs::Icon::Warning, QMessageBox::Warning},
-      {Dialogs::Icon::Error, QMessageBox::Critical},
+      {DialogService::Icon::Information, QMessageBox::Information},
+      {DialogService::Icon::Warning, QMessageBox::Warning},
+      {DialogService::Icon::Error, QMessageBox::Critical},
   };
   owner.show();
   for (const auto& c : cases) {
@@ -53,7 +54,9 @@ TEST_F(QtDialogsTest, MessageBoxHasTheTitleTextIconAndOnlyAnOkButton) {
     bool seen = false;
     WhenOpen<QMessageBox>([&](QMessageBox& box) {
       seen = true;
-      EXPECT_EQ(box.windowTitle(), QString());
+      // Qt would show the program's name in an empty title, so the box gets a blank one.
+      EXPECT_FALSE(box.windowTitle().isEmpty());
+      EXPECT_TRUE(box.windowTitle().trimmed().isEmpty());
       EXPECT_EQ(box.text(), QStringLiteral("Текст\nвторая строка"));
       EXPECT_EQ(box.icon(), c.shown);
       EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
@@ -61,12 +64,12 @@ TEST_F(QtDialogsTest, MessageBoxHasTheTitleTextIconAndOnlyAnOkButton) {
       EXPECT_TRUE(box.isModal());
       box.button(QMessageBox::Ok)->click();
     });
-    dialogs.ShowMessage(&owner, QString(), QStringLiteral("Текст\nвторая строка"), c.icon);
+    dialogs.ShowMessage("", "Текст\nвторая строка", c.icon);
     EXPECT_TRUE(seen);
   }
 }
 
-TEST_F(QtDialogsTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
+TEST_F(QtDialogServiceTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
   const struct {
     const char* what;
     std::function<void(QMessageBox&)> answer;
@@ -87,15 +90,16 @@ TEST_F(QtDialogsTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
       EXPECT_EQ(box.parentWidget(), &owner);
       c.answer(box);
     });
-    EXPECT_EQ(dialogs.AskYesNo(&owner, QStringLiteral("Создание торрента."),
-                               QStringLiteral("Прервать?")),
-              c.yes);
+    EXPECT_EQ(dialogs.AskYesNo("Создание торрента.", "Прервать?"), c.yes);
   }
 }
 
-const QString kTorrentFilters = QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)");
+const std::vector<DialogService::FileFilter> kTorrentFilters = {
+    {"Торрент-файлы (*.torrent)", "*.torrent"}, {"Все файлы", "*.*"}};
+const QStringList kQtFilters = {QStringLiteral("Торрент-файлы (*.torrent)"),
+                                QStringLiteral("Все файлы (*)")};
 
-TEST_F(QtDialogsTest, SaveChooserTakesAnExistingFileWithoutAskingAndSaysWhichFilter) {
+TEST_F(QtDialogServiceTest, SaveChooserTakesAnExistingFileWithoutAskingAndSaysWhichFilter) {
   testing::TempDir dir;
   const std::string existing = dir.WriteFile("kept", "x");
   owner.show();
@@ -104,34 +108,60 @@ TEST_F(QtDialogsTest, SaveChooserTakesAnExistingFileWithoutAskingAndSaysWhichFil
     WhenOpen<QFileDialog>([&](QFileDialog& chooser) {
       EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
       EXPECT_TRUE(chooser.testOption(QFileDialog::DontConfirmOverwrite));
-      EXPECT_EQ(chooser.nameFilters(), kTorrentFilters.split(QStringLiteral(";;")));
+      EXPECT_EQ(chooser.nameFilters(), kQtFilters);
       EXPECT_EQ(chooser.selectedNameFilter(), chooser.nameFilters().front());
       chooser.selectNameFilter(chooser.nameFilters().at(filter));
       chooser.selectFile(QString::fromStdString(existing));
       // As the chooser's own button does; QFileDialog keeps accept() for itself.
       static_cast<QDialog&>(chooser).accept();
     });
-    const Dialogs::FileChoice choice = dialogs.ChooseFileToSave(&owner, kTorrentFilters);
-    EXPECT_EQ(choice.path, QString::fromStdString(existing));
+    const DialogService::FileChoice choice = dialogs.ChooseFileToSave(kTorrentFilters);
+    EXPECT_EQ(choice.path, existing);
     EXPECT_EQ(choice.filterIndex, filter);
     EXPECT_EQ(testing::ReadFile(existing), "x");
   }
 }
 
-TEST_F(QtDialogsTest, CancelledChoosersAnswerAnEmptyPath) {
+TEST_F(QtDialogServiceTest, CancelledChoosersAnswerAnEmptyPath) {
   owner.show();
   const auto cancel = [](QFileDialog& chooser) { chooser.reject(); };
   WhenOpen<QFileDialog>(cancel);
-  EXPECT_EQ(dialogs.ChooseFileToOpen(&owner, kTorrentFilters).path, QString());
+  EXPECT_EQ(dialogs.ChooseFileToOpen(kTorrentFilters).path, "");
   WhenOpen<QFileDialog>(cancel);
-  EXPECT_EQ(dialogs.ChooseFileToSave(&owner, kTorrentFilters).path, QString());
+  EXPECT_EQ(dialogs.ChooseFileToSave(kTorrentFilters).path, "");
   WhenOpen<QFileDialog>([](QFileDialog& chooser) {
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Укажите путь к папке с файлами торрента."));
     EXPECT_EQ(chooser.fileMode(), QFileDialog::Directory);
     chooser.reject();
   });
-  EXPECT_EQ(dialogs.ChooseFolder(&owner, QStringLiteral("Укажите путь к папке с файлами торрента.")),
-            QString());
+  EXPECT_EQ(dialogs.ChooseFolder("Укажите путь к папке с файлами торрента."), "");
+}
+
+// Qt's own texts speak the windows' language, whatever the locale the tests run under.
+TEST_F(QtDialogServiceTest, StandardButtonsAndChoosersSpeakRussian) {
+  owner.show();
+  QStringList buttons;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    buttons = {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+    box.button(QMessageBox::No)->click();
+  });
+  dialogs.AskYesNo("", "?");
+  EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+
+  QStringList labels;
+  QString title;
+  WhenOpen<QFileDialog>([&](QFileDialog& chooser) {
+    title = chooser.windowTitle();
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+      const auto* label = chooser.findChild<QLabel*>(QLatin1String(name));
+      labels.append(label == nullptr ? QString() : label->text());
+    }
+    chooser.reject();
+  });
+  dialogs.ChooseFileToOpen(kTorrentFilters);
+  EXPECT_EQ(title, QStringLiteral("Открыть"));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Перейти к:"), QStringLiteral("&Имя файла:"),
+                                 QStringLiteral("Типы файлов:")}));
 }
 
 }  // namespace

@@ -1,23 +1,24 @@
-#include "editor/editor_window.h"
+#include "editor/qt/editor_window.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRect>
-#include <QTableView>
+#include <QUrl>
 #include <limits>
+#include <utility>
+#include <vector>
 
-#include "core/platform/files.h"
-#include "core/torrent_loader.h"
-#include "editor/file_list_model.h"
-#include "editor/label_tip_delegate.h"
-#include "editor/report_load_error.h"
-#include "editor/torrent_display.h"
-#include "editor/tracker_box.h"
-#include "gui/dialogs.h"
+#include "editor/qt/file_list_model.h"
+#include "editor/qt/file_list_view.h"
+#include "editor/qt/label_tip_delegate.h"
+#include "editor/qt/tracker_box.h"
 #include "gui/edit_text.h"
 
 namespace seedcraft {
@@ -28,18 +29,34 @@ constexpr int kClientHeight = 490;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The local files of a drag, in UTF-8; empty when anything else is dragged.
+std::vector<std::string> LocalPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) {
+    return paths;
+  }
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) {
+      return {};
+    }
+    paths.push_back(url.toLocalFile().toStdString());
+  }
+  return paths;
+}
+
 }  // namespace
 
-EditorWindow::EditorWindow(Dialogs& dialogs, QWidget* parent)
+EditorWindow::EditorWindow(DialogService& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+      presenter_(*this, dialogs) {
   setObjectName(QStringLiteral("editorWindow"));
   setWindowTitle(QStringLiteral("Редактирование Torrent файла"));
   setFixedSize(kClientWidth, kClientHeight);
   CreateControls();
-  connect(browseButton_, &QPushButton::clicked, this, &EditorWindow::ChooseTorrent);
-  connect(saveButton_, &QPushButton::clicked, this, &EditorWindow::Save);
+  setAcceptDrops(true);
+  connect(browseButton_, &QPushButton::clicked, this, [this] { presenter_.Browse(); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { presenter_.Save(); });
   browseButton_->setFocus();
 }
 
@@ -109,7 +126,7 @@ void EditorWindow::CreateControls() {
   rootFolderEdit_ = edit("rootFolderEdit", {108, 300, 180, 20});
 
   fileListModel_ = new FileListModel(this);
-  fileList_ = new QTableView(this);
+  fileList_ = new FileListView(this);
   fileList_->setObjectName(QStringLiteral("fileList"));
   fileList_->setGeometry(10, 330, 400, 110);
   fileList_->setModel(fileListModel_);
@@ -138,70 +155,28 @@ void EditorWindow::CreateControls() {
   columns->resizeSection(FileListModel::SizeColumn, 80);
 
   saveButton_ = button("saveButton", QStringLiteral("Сохранить"), {330, 457, 80, 24});
-}
 
-void EditorWindow::ChooseTorrent() {
-  const Dialogs::FileChoice choice = dialogs_.ChooseFileToOpen(
-      this, QStringLiteral("Торрент-файлы (*.torrent);;Все файлы (*)"));
-  currentPath_ = choice.path.toStdString();
-  // A missing path, a folder and an empty file are passed over without a word.
-  if (!currentPath_.empty() && platform::QueryFileSize(currentPath_) > 0) {
-    ShowTorrent(choice.path);
+  for (QWidget* control : findChildren<QWidget*>()) {
+    control->installEventFilter(this);
   }
 }
 
-void EditorWindow::ShowTorrent(const QString& path) {
-  SetEditText(pathEdit_, path);
-  const std::string fileName = path.toStdString();
-  if (!LoadTorrent(fileName, record_)) {
-    loadedPath_.clear();
-    ReportLoadError(dialogs_, this, record_.error, record_.errorFile, {});
-    return;
-  }
-  loadedPath_ = fileName;
-  FillControls();
-}
+void EditorWindow::ShowPath(const std::string& path) { SetEditText(pathEdit_, FromUtf8(path)); }
 
-void EditorWindow::FillControls() {
-  trackersBox_->setPlainText(FromUtf8(JoinTrackerLines(record_.announceList)));
-  SetEditText(publisherEdit_, FromUtf8(record_.publisher));
-  SetEditText(publisherUrlEdit_, FromUtf8(record_.publisherUrl));
-  SetEditText(commentEdit_, FromUtf8(record_.comment));
-  SetEditText(createdByEdit_, FromUtf8(record_.createdBy));
-  SetEditText(creationDateEdit_, FromUtf8(FormatCreationDate(record_.creationDate)));
-  SetEditText(totalSizeEdit_, QString::number(record_.info.totalLength));
-  SetEditText(pieceSizeEdit_, QString::number(record_.info.pieceLength));
-  SetEditText(infoHashEdit_, FromUtf8(record_.infoHash));
-  SetEditText(rootFolderEdit_, FromUtf8(record_.info.name));
-  rootFolderEdit_->setEnabled(record_.multiFile == 1);
-  privateCheck_->setChecked(record_.isPrivate == 1);
-  fileListModel_->SetFiles(record_.info.files);
-}
-
-void EditorWindow::Save() {
-  if (currentPath_.empty() || platform::QueryFileSize(currentPath_) <= 0) {
-    dialogs_.ShowMessage(this, {}, QStringLiteral("Укажите путь к торрент-файлу"),
-                         Dialogs::Icon::Warning);
-    return;
-  }
-  if (SaveEdits()) {
-    ShowTorrent(FromUtf8(currentPath_));
-  }
-}
-
-bool EditorWindow::SaveEdits() {
-  // After a failed load the record holds only what that load left, which can lack files and
-  // pieces: writing it would replace the file with a broken torrent.
-  const bool written =
-      loadedPath_ == currentPath_ && seedcraft::SaveEdits(currentPath_, record_, ReadEdits());
-  if (written) {
-    dialogs_.ShowMessage(this, {}, QStringLiteral("Торрент файл успешно модифицирован."),
-                         Dialogs::Icon::Information);
-  } else {
-    dialogs_.ShowMessage(this, {}, QStringLiteral("Ошибка при модификации торрент файла."),
-                         Dialogs::Icon::Warning);
-  }
-  return written;
+void EditorWindow::ShowFields(TorrentFields fields) {
+  trackersBox_->SetText(FromUtf8(fields.trackers));
+  SetEditText(publisherEdit_, FromUtf8(fields.publisher));
+  SetEditText(publisherUrlEdit_, FromUtf8(fields.publisherUrl));
+  SetEditText(commentEdit_, FromUtf8(fields.comment));
+  SetEditText(createdByEdit_, FromUtf8(fields.createdBy));
+  SetEditText(creationDateEdit_, FromUtf8(fields.creationDate));
+  SetEditText(totalSizeEdit_, FromUtf8(fields.totalSize));
+  SetEditText(pieceSizeEdit_, FromUtf8(fields.pieceSize));
+  SetEditText(infoHashEdit_, FromUtf8(fields.infoHash));
+  SetEditText(rootFolderEdit_, FromUtf8(fields.rootFolder));
+  rootFolderEdit_->setEnabled(fields.rootFolderEditable);
+  privateCheck_->setChecked(fields.isPrivate);
+  fileListModel_->SetRows(std::move(fields.files));
 }
 
 TorrentEdits EditorWindow::ReadEdits() const {
@@ -214,6 +189,46 @@ TorrentEdits EditorWindow::ReadEdits() const {
   edits.rootFolder = rootFolderEdit_->text().toStdString();
   edits.isPrivate = privateCheck_->isChecked();
   return edits;
+}
+
+bool EditorWindow::HandleFileDrag(QEvent::Type type, QDropEvent* event) {
+  const std::vector<std::string> paths = LocalPaths(event->mimeData());
+  if (paths.empty()) {
+    return false;
+  }
+  if (!presenter_.AcceptsDrop(paths)) {
+    event->ignore();
+    return true;
+  }
+  event->acceptProposedAction();
+  if (type == QEvent::Drop) {
+    presenter_.Drop(paths);
+  }
+  return true;
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+  HandleFileDrag(QEvent::DragEnter, event);
+}
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(QEvent::DragMove, event); }
+
+void EditorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(QEvent::Drop, event); }
+
+// The edit fields take dragged text, and would take a dragged file's name as text too.
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (HandleFileDrag(event->type(), static_cast<QDropEvent*>(event))) {
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace seedcraft

@@ -1,17 +1,10 @@
-#include "editor/file_list_model.h"
+#include "editor/qt/file_list_model.h"
 
-#include "editor/torrent_display.h"
+#include <utility>
 
 namespace seedcraft {
 
-void FileListModel::SetFiles(const std::vector<TorrentFile>& files) {
-  std::vector<Row> rows;
-  rows.reserve(files.size());
-  for (const TorrentFile& file : files) {
-    if (!file.path.empty()) {
-      rows.push_back({JoinPathComponents(file.path), file.length});
-    }
-  }
+void FileListModel::SetRows(std::vector<FileRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();
@@ -25,7 +18,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString FileListModel::CellText(const Row& row, int column) const {
+QString FileListModel::CellText(const FileRow& row, int column) const {
   return column == PathColumn ? QString::fromStdString(row.path) : QString::number(row.length);
 }
 
@@ -33,7 +26,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount) {
     return {};
   }
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  const FileRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <cstdint>
-#include <string>
 #include <vector>
 
-#include "core/torrent_info.h"
+#include "editor/editor_view.h"
 
 namespace seedcraft {
 
-// The editor's file list: one row per file that has a path, its path and its size. The rows are
-// copied from the record, so the list keeps showing them when a later load fails.
+// The editor's file list: one row per file, its path and its size. The rows stay in UTF-8 and
+// become QStrings only for the cells on screen, so a list of many thousand files stays small.
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -19,7 +17,7 @@ class FileListModel : public QAbstractTableModel {
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetFiles(const std::vector<TorrentFile>& files);
+  void SetRows(std::vector<FileRow> rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,14 +26,9 @@ class FileListModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
  private:
-  struct Row {
-    std::string path;  // UTF-8; turned into a QString only for the rows on screen
-    std::int64_t length = 0;
-  };
+  QString CellText(const FileRow& row, int column) const;
 
-  QString CellText(const Row& row, int column) const;
-
-  std::vector<Row> rows_;
+  std::vector<FileRow> rows_;
 };
 
 }  // namespace seedcraft

@@ -1,5 +1,6 @@
-#include "editor/tracker_box.h"
+#include "editor/qt/tracker_box.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -30,6 +31,16 @@ bool TrackerBox::focusNextPrevChild(bool next) {
     return false;
   }
   return QWidget::focusNextPrevChild(next);
+}
+
+void TrackerBox::keyPressEvent(QKeyEvent* event) {
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (tab && (event->modifiers() & Qt::ControlModifier)) {
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QWidget::focusNextPrevChild(!back);
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace seedcraft
