@@ -1,11 +1,10 @@
 #include "editor/torrent_display.h"
 
-#include <time.h>
-
 #include <cstddef>
 #include <cstdio>
 
 #include "core/platform/files.h"
+#include "core/platform/utc_time.h"
 
 namespace seedcraft {
 namespace {
@@ -25,19 +24,12 @@ std::string JoinWith(const std::vector<std::string>& parts, char separator) {
 
 std::string FormatCreationDate(std::int32_t creationDate) {
   // Times before 1970 show as all zeros, as they do where gmtime cannot break them down
-  // (Windows); gmtime_r here would give a 1969 date instead.
-  int day = 0, month = 0, year = 0, hour = 0, minute = 0;
-  const time_t seconds = creationDate;
-  struct tm parts {};
-  if (creationDate >= 0 && gmtime_r(&seconds, &parts) != nullptr) {
-    day = parts.tm_mday;
-    month = parts.tm_mon + 1;
-    year = parts.tm_year + 1900;
-    hour = parts.tm_hour;
-    minute = parts.tm_min;
-  }
+  // (Windows).
+  const platform::CalendarTime time =
+      creationDate >= 0 ? platform::UtcCalendarTime(creationDate) : platform::CalendarTime{};
   char text[40];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", day, month, year, hour, minute);
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", time.day, time.month, time.year,
+                time.hour, time.minute);
   return text;
 }
 

@@ -1,11 +1,25 @@
 #include <windows.h>
 
+#include "editor/editor_messages.h"
+#include "editor/editor_startup.h"
+#include "editor/win32/editor_controls.h"
 #include "editor/win32/editor_main_window.h"
+#include "gui/win32/command_line.h"
 #include "gui/win32/program_start.h"
+#include "gui/win32/win32_dialog_service.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  const seedcraft::ProgramStart start;
-  seedcraft::EditorMainWindow window;
-  if (!window.Create()) return 0;
-  return seedcraft::RunMessageLoop(window.hwnd());
+  using namespace seedcraft;
+  const EditorStartup startup = ReadEditorArguments(ProgramArguments());
+  if (!startup.usable) {
+    WriteStandardError(editor_messages::kUsage);
+    return 2;
+  }
+  const ProgramStart start;
+  Win32DialogService dialogs;
+  EditorMainWindow window(dialogs);
+  if (!window.Create()) return 1;
+  dialogs.SetOwner(window.hwnd());
+  if (startup.file) window.presenter().Open(*startup.file);
+  return RunMessageLoop(window.hwnd(), window.Control(editor_controls::kTrackers));
 }

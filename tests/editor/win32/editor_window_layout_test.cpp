@@ -10,6 +10,7 @@
 #include "core/platform/windows/wide_text.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
+#include "tests/support/fake_dialog_service.h"
 #include "tests/support/win32_probe.h"
 
 namespace seedcraft {
@@ -79,7 +80,8 @@ class EditorWindowLayoutTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(window_.Create()); }
 
   ProgramStart start_;
-  EditorMainWindow window_;
+  testing::FakeDialogService dialogs_;
+  EditorMainWindow window_{dialogs_};
 };
 
 TEST_F(EditorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {
