@@ -68,6 +68,9 @@ DWORD CALLBACK ReadTextSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* 
 
 EditorMainWindow::EditorMainWindow(DialogService& dialogs) : presenter_(*this, dialogs) {}
 
+// The rich edit's code must stay loaded until its window is gone.
+EditorMainWindow::~EditorMainWindow() { Destroy(); }
+
 bool EditorMainWindow::Create() {
   const wchar_t* richEditClass = RICHEDIT_CLASSW;
   richEdit_ = LoadedLibrary(L"riched20.dll");

@@ -20,6 +20,7 @@ class DialogService;
 class EditorMainWindow : public MainWindow, public EditorView {
  public:
   explicit EditorMainWindow(DialogService& dialogs);
+  ~EditorMainWindow() override;
 
   // Creates the window and its controls, every field empty, and shows it with the focus on
   // "...". False when the window or one of its controls could not be created.

@@ -24,11 +24,13 @@ bool RegisterWindowClass(const wchar_t* className) {
 
 }  // namespace
 
-MainWindow::~MainWindow() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+MainWindow::~MainWindow() { Destroy(); }
+
+void MainWindow::Destroy() {
+  if (hwnd_ == nullptr) return;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
 }
 
 bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,

@@ -27,6 +27,10 @@ class MainWindow {
   // and shows the window in the normal state.
   void Show(int focusedControl);
 
+  // Destroys the window now: a derived window whose controls need something it owns (a loaded
+  // library) calls it from its destructor, before that goes.
+  void Destroy();
+
   // Every message of the window; what it does not take goes to DefWindowProcW.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,5 +1,7 @@
 #include "tests/support/win32_probe.h"
 
+#include <commctrl.h>
+
 #include "core/platform/windows/wide_text.h"
 #include "gui/win32/main_window.h"
 
@@ -45,6 +47,20 @@ bool PressTab(HWND mainWindow, bool shift, HWND typesTab) {
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
   return taken;
+}
+
+void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+std::string CellText(HWND list, int row, int column) {
+  std::wstring text(1024, L'\0');
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  item.cchTextMax = static_cast<int>(text.size());
+  const auto length = static_cast<std::size_t>(
+      SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+  text.resize(length);
+  return platform::Utf8FromWide(text);
 }
 
 void PumpMessages() {

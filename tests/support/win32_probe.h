@@ -28,6 +28,12 @@ Rectangle RectangleOf(HWND window);
 // it: the key state of the thread says whether Shift is down. True when the loop took the key.
 bool PressTab(HWND mainWindow, bool shift, HWND typesTab = nullptr);
 
+// Clicks a button as the mouse does; its WM_COMMAND has reached the window when this returns.
+void Click(HWND button);
+
+// The text of one cell of a report-view list.
+std::string CellText(HWND list, int row, int column);
+
 // Takes every message waiting for the thread's windows, without waiting for more.
 void PumpMessages();
 
