@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/parallel_ranges.h"
 #include "core/platform/memory.h"
 #include "core/sha1.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/hex_text.h"
+
 namespace seedcraft {
 
 // The text of one SHA-1 digest, 40 lowercase hexadecimal digits, held inside the object: a record
@@ -54,17 +56,6 @@ class HexDigestText {
   }
 
  private:
-  // Two lowercase hexadecimal digits for each byte value: one lookup a byte is what keeps the
-  // conversion of a million digests cheap.
-  static constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-    constexpr char kDigits[] = "0123456789abcdef";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
-      pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0f]};
-    }
-    return pairs;
-  }();
-
   std::array<char, kCapacity> digits_{};
 };
 

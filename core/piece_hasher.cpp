@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/content_stream.h"
+#include "core/hex_text.h"
 #include "core/piece_reader.h"
 #include "core/piece_workers.h"
 #include "core/platform/cpu.h"

@@ -34,11 +34,4 @@ class Sha1Hasher {
   std::unique_ptr<void, ContextDeleter> context_;
 };
 
-// Two lowercase hexadecimal digits a byte, first byte first.
-std::string ToHex(const std::uint8_t* bytes, std::size_t size);
-inline std::string ToHex(const Sha1Digest& digest) { return ToHex(digest.data(), digest.size()); }
-
-// Reads 2 * size hexadecimal digits (either case), high digit first. False on a non-hex digit.
-bool FromHex(const char* hex, std::uint8_t* bytes, std::size_t size);
-
 }  // namespace seedcraft

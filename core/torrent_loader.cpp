@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bencode_reader.h"
+#include "core/checked_arithmetic.h"
 #include "core/platform/files.h"
 #include "core/platform/memory.h"
 
@@ -90,15 +91,15 @@ bool ValidateTorrent(TorrentInfo& record) {
 
   std::int64_t total = 0;
   for (const TorrentFile& file : info.files) {
-    if (__builtin_add_overflow(total, file.length, &total)) return false;
+    if (!AddChecked(total, file.length, total)) return false;
   }
   if (info.pieceLength < 16384) return false;
 
   const auto count = static_cast<std::int64_t>(info.pieces.size());
   std::int64_t covered = 0;
   std::int64_t coveredButLast = 0;
-  if (__builtin_mul_overflow(std::int64_t{info.pieceLength}, count, &covered) ||
-      __builtin_mul_overflow(std::int64_t{info.pieceLength}, count - 1, &coveredButLast)) {
+  if (!MultiplyChecked(info.pieceLength, count, covered) ||
+      !MultiplyChecked(info.pieceLength, count - 1, coveredButLast)) {
     return false;
   }
   if (total > covered || total < coveredButLast) return false;

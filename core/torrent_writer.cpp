@@ -129,18 +129,6 @@ void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* d
   out.Put('e');
 }
 
-// Where no new file can be made beside the target, the target itself is cut and rewritten: a
-// failure then leaves it incomplete, but it is still reported.
-bool WriteInPlace(const std::string& path, const TorrentInfo& record, std::uint8_t* digest) {
-  platform::OutputFile file;
-  if (!file.CreateOrTruncate(path)) {
-    return false;
-  }
-  BufferedOutput out(file);
-  WriteRecord(out, record, digest);
-  return out.Flush() && file.Sync() && file.Close();
-}
-
 }  // namespace
 
 bool WriteTorrent(const std::string& path, TorrentInfo& record) {
@@ -158,8 +146,8 @@ bool WriteTorrent(const std::string& path, TorrentInfo& record) {
       return false;
     }
     platform::ReplacementFile replacement;
-    if (!replacement.Create(path)) {
-      return WriteInPlace(path, record, digest.get());
+    if (!replacement.Create(path) && !replacement.CreateInPlace(path)) {
+      return false;
     }
     BufferedOutput out(replacement.file());
     WriteRecord(out, record, digest.get());

@@ -8,6 +8,7 @@
 
 #include "core/bencode_writer.h"
 #include "core/buffered_output.h"
+#include "core/hex_text.h"
 #include "core/piece_size.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"

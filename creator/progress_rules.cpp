@@ -4,25 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/platform/files.h"
+#include "core/platform/path_separator.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft {
 namespace {
 
 constexpr std::size_t kLongStatusText = 40;
-
-// The length Qt and the window count: UTF-16 code units. A four-byte UTF-8 sequence is two of
-// them; every other byte that does not continue a sequence is one.
-std::size_t Utf16Length(const std::string& text) {
-  std::size_t units = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) {
-      units += byte >= 0xF0 && byte <= 0xF4 ? 2 : 1;
-    }
-  }
-  return units;
-}
 
 // The percentage's whole part, kept within a range that converts to an integer safely.
 double WholePart(float percent) {

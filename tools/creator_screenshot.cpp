@@ -48,12 +48,12 @@ class ScriptedDialogs : public seedcraft::Dialogs {
 class SlowReads : public seedcraft::platform::FileIo {
  public:
   std::int64_t Read(seedcraft::platform::NativeHandle handle, void* buffer,
-                    std::size_t size) override {
-    return FileIo::Read(handle, buffer, Paced(size));
+                    std::size_t size, seedcraft::platform::FileError& error) override {
+    return FileIo::Read(handle, buffer, Paced(size), error);
   }
   std::int64_t ReadAt(seedcraft::platform::NativeHandle handle, void* buffer, std::size_t size,
-                      std::int64_t offset) override {
-    return FileIo::ReadAt(handle, buffer, Paced(size), offset);
+                      std::int64_t offset, seedcraft::platform::FileError& error) override {
+    return FileIo::ReadAt(handle, buffer, Paced(size), offset, error);
   }
 
  private:

@@ -2,62 +2,116 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-// The thin file layer of the core: one implementation per operating system.
+#include "core/platform/path_separator.h"
+
+// The file layer of the core. Everything here is shared by every system; only the FileIo
+// implementation (one per operating system) makes system calls.
 namespace seedcraft::platform {
 
 #ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
 using NativeHandle = void*;
 #else
-inline constexpr char kPathSeparator = '/';
 using NativeHandle = int;
 #endif
 
-// Size query of a path: -1 when it does not exist, -2 for a folder (or a drive root), otherwise
-// the size in bytes.
-inline constexpr std::int64_t kPathMissing = -1;
-inline constexpr std::int64_t kPathIsFolder = -2;
-std::int64_t QueryFileSize(const std::string& path);
-
-bool RemoveFile(const std::string& path);
-
-// True when `path` names no file yet, or a file that this process may open for writing.
-bool CanWriteFile(const std::string& path);
-
-// A path in the folder of `target` for a temporary file that is to replace it: a hidden name
-// built from the target's own name and a random part, different on every call.
-std::string TemporaryPathBeside(const std::string& target);
-
-// How FileIo::Create opens a file for writing.
-enum class CreateMode : std::uint8_t {
-  CreateOrTruncate,  // an existing file is cut to zero length
-  New,               // fails when the path exists
+// Why a call of the file layer failed, in terms every system can answer.
+enum class FileError : std::uint8_t {
+  None,
+  NotFound,      // the path, or a folder on the way to it, does not exist
+  Exists,        // a new file was asked for where a path already exists
+  AccessDenied,  // no right to do this, or a read-only file system
+  NoSpace,       // no free block or file entry left, or over the quota
+  IsFolder,      // a file was asked for and the path names a folder
+  Busy,          // another program holds the file in a way that bars this
+  Unsupported,   // the system or the file system has no such operation
+  Failed,        // anything else: an I/O error, a lost device, a name too long
 };
 
-// The system calls behind InputFile, OutputFile and ReplacementFile. Tests install their own to
-// inject failures (a full disk, a failing close, a folder that takes no new file) without
-// touching real devices.
+// What a file is opened for. An existing file is never cut by opening it.
+enum class FileAccess : std::uint8_t {
+  Read,   // others may read it at the same time, not write it
+  Write,  // for writing over its bytes where they are
+};
+
+// How FileIo::Create makes a file for writing.
+enum class CreateMode : std::uint8_t {
+  CreateOrTruncate,  // an existing file is cut to zero length
+  New,               // fails with FileError::Exists when the path exists
+};
+
+// Who may open a newly created file.
+enum class NewFileAccess : std::uint8_t {
+  OwnerOnly,  // until it is given other rights: a temporary file that is still being written
+  Default,    // as the system gives any new file of the user (the process's mask applies)
+};
+
+enum class PathKind : std::uint8_t { Missing, File, Folder, Other };
+
+struct PathFacts {
+  PathKind kind = PathKind::Missing;
+  std::int64_t size = 0;  // of a file, and of an Other (a device) where the system tells it
+};
+
+// The system calls behind the file layer, one implementation per operating system. Tests derive
+// from it to inject failures (a full disk, a failing close, a folder that takes no new file)
+// without touching real devices. Every call that can fail answers whether it succeeded and, when
+// not, leaves the reason in `error`.
 class FileIo {
  public:
   virtual ~FileIo() = default;
-  // Opens `path` for writing; a file it creates gets `permissions` less the process's mask.
-  // On failure errno says why (EEXIST: a CreateMode::New path that exists).
-  virtual bool Create(const std::string& path, CreateMode mode, std::uint32_t permissions,
-                      NativeHandle& handle);
-  // Moves `from` over `to` in one step; an existing `to` is replaced.
-  virtual bool Rename(const std::string& from, const std::string& to);
-  // Bytes read, 0 at the end of the file, -1 on error.
-  virtual std::int64_t Read(NativeHandle handle, void* buffer, std::size_t size);
-  // Reads at `offset` without moving the file position, for parts of a file taken out of order.
-  // Bytes read, 0 at the end of the file, -1 on error.
+
+  // What `path` names after following links. A missing path is no failure: kind Missing.
+  virtual bool Query(const std::string& path, PathFacts& facts, FileError& error);
+  // Opens an existing file. Never waits for another program (a pipe that nobody writes to);
+  // a folder fails with IsFolder.
+  virtual bool Open(const std::string& path, FileAccess access, NativeHandle& handle,
+                    FileError& error);
+  // Opens `path` for writing, making the file when it is missing.
+  virtual bool Create(const std::string& path, CreateMode mode, NewFileAccess access,
+                      NativeHandle& handle, FileError& error);
+  // A file for writing in `folder` that has no name: if the process dies before LinkUnnamed the
+  // system removes it. Unsupported where the system or the folder's file system has no such
+  // file.
+  virtual bool CreateUnnamed(const std::string& folder, NewFileAccess access, NativeHandle& handle,
+                             FileError& error);
+  // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists).
+  virtual bool LinkUnnamed(NativeHandle handle, const std::string& path, FileError& error);
+  // Gives the new file `handle` the owner and access rights of the file at `model`, as far as
+  // the system lets this user hand a file over; fails when the access rights cannot be set.
+  // Succeeds at once where Replace keeps the old file's rights itself.
+  virtual bool CopyAccess(NativeHandle handle, const std::string& model, FileError& error);
+  virtual bool Length(NativeHandle handle, std::int64_t& length, FileError& error);
+  // Hints that the file will be read once from start to end; nothing where there is no hint.
+  virtual void AdviseSequential(NativeHandle handle);
+  // Bytes read at the file position (0 at the end of the file), -1 on error.
+  virtual std::int64_t Read(NativeHandle handle, void* buffer, std::size_t size, FileError& error);
+  // Bytes read at `offset`, for parts of a file taken out of order and from several threads at
+  // once; the file position afterwards is unspecified. 0 at the end of the file, -1 on error.
   virtual std::int64_t ReadAt(NativeHandle handle, void* buffer, std::size_t size,
-                              std::int64_t offset);
-  // Bytes written (possibly fewer than asked), -1 on error.
-  virtual std::int64_t Write(NativeHandle handle, const void* data, std::size_t size);
-  virtual bool Sync(NativeHandle handle);
-  virtual bool Close(NativeHandle handle);
+                              std::int64_t offset, FileError& error);
+  // Bytes written at the file position (possibly fewer than asked), -1 on error.
+  virtual std::int64_t Write(NativeHandle handle, const void* data, std::size_t size,
+                             FileError& error);
+  // Bytes written at `offset` (possibly fewer than asked); the file position afterwards is
+  // unspecified. -1 on error.
+  virtual std::int64_t WriteAt(NativeHandle handle, const void* data, std::size_t size,
+                               std::int64_t offset, FileError& error);
+  // Cuts or extends the file to `length` bytes.
+  virtual bool Resize(NativeHandle handle, std::int64_t length, FileError& error);
+  // Pushes the written bytes to the device (nothing to do for a pipe or a terminal).
+  virtual bool Sync(NativeHandle handle, FileError& error);
+  // The handle is gone afterwards even when the answer is false (the bytes may be lost then).
+  virtual bool Close(NativeHandle handle, FileError& error);
+  // Puts the file `from` in the place of `to` in one step, with the new name durable when it
+  // answers; an existing `to` is replaced.
+  virtual bool Replace(const std::string& from, const std::string& to, FileError& error);
+  virtual bool Remove(const std::string& path, FileError& error);
+  // The path a path finally names after every link in it is followed; the path itself when it
+  // cannot be resolved (it does not exist yet, for instance).
+  virtual std::string ResolveLinks(const std::string& path);
 };
 
 FileIo& CurrentFileIo();
@@ -74,6 +128,25 @@ class ScopedFileIo {
   FileIo* previous_;
 };
 
+// Size query of a path: -1 when it does not exist, -2 for a folder (or a drive root), otherwise
+// the size in bytes.
+inline constexpr std::int64_t kPathMissing = -1;
+inline constexpr std::int64_t kPathIsFolder = -2;
+std::int64_t QueryFileSize(const std::string& path);
+
+bool RemoveFile(const std::string& path);
+
+// True when `path` names no file yet, or a file that this process may open for writing.
+bool CanWriteFile(const std::string& path);
+
+// A path in the folder of `target` for a temporary file that is to replace it: a hidden name
+// built from the target's own name and a random part, different on every call.
+std::string TemporaryPathBeside(const std::string& target);
+
+// True when `name` (a bare file name) has the form TemporaryPathBeside gives beside a target
+// named `targetName`.
+bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
+
 // A file opened for reading only. Closed by its destructor.
 class InputFile {
  public:
@@ -88,19 +161,23 @@ class InputFile {
   bool Open(const std::string& path);
   bool IsOpen() const;
   // The file's length, -1 when it cannot be taken.
-  std::int64_t Length() const;
+  std::int64_t Length();
   // Reads up to `size` bytes; loops over short reads until `size` bytes, the end or an error.
   // Returns the bytes read (0 at the end) or -1 on error.
   std::int64_t Read(void* buffer, std::size_t size);
-  // Reads up to `size` bytes from `offset` on, looping like Read; the file position is unchanged.
+  // Reads up to `size` bytes from `offset` on, looping like Read. Safe from several threads at
+  // once; a file read this way is not also read with Read.
   std::int64_t ReadAt(void* buffer, std::size_t size, std::int64_t offset);
   // Hints that the file will be read once from start to end.
   void AdviseSequential();
   void Close();
+  // Why the last call failed.
+  FileError error() const { return error_; }
 
  private:
   NativeHandle handle_{};
   bool open_ = false;
+  FileError error_ = FileError::None;
 };
 
 // A file opened for writing, unbuffered. Closed by its destructor (a failure there is not seen:
@@ -116,9 +193,10 @@ class OutputFile {
 
   // Creates the file, or cuts an existing one to zero length.
   bool CreateOrTruncate(const std::string& path);
-  // Creates a new file that must not exist yet, by default readable and writable by its owner
-  // only.
-  bool CreateNew(const std::string& path, std::uint32_t permissions = 0600);
+  // Creates a new file that must not exist yet.
+  bool CreateNew(const std::string& path, NewFileAccess access = NewFileAccess::OwnerOnly);
+  // Takes over a handle open for writing.
+  void Adopt(NativeHandle handle);
   bool IsOpen() const;
   // Writes all `size` bytes, or answers false.
   bool Write(const void* data, std::size_t size);
@@ -127,37 +205,63 @@ class OutputFile {
   // Closes the file; false when the system reports a failure (the bytes may be lost).
   bool Close();
   NativeHandle handle() const { return handle_; }
+  // The bytes written since the file was created or adopted.
+  std::int64_t bytesWritten() const { return bytesWritten_; }
+  // Why the last call failed.
+  FileError error() const { return error_; }
 
  private:
   NativeHandle handle_{};
   bool open_ = false;
+  std::int64_t bytesWritten_ = 0;
+  FileError error_ = FileError::None;
 };
 
-// The new content of a file, written to a temporary file beside it that takes its place only
-// once it is complete and on the device. Until Commit succeeds the target stays as it was; the
-// temporary file is removed on every path that does not end in a successful Commit.
+// The new content of a file, which takes the old content's place only once it is complete and
+// on the device: until Commit succeeds the target keeps its old bytes, and whatever Commit does
+// not finish is undone (also by the destructor).
 class ReplacementFile {
  public:
-  ReplacementFile() = default;
+  ReplacementFile();
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file beside `target` (beside the file it leads to, when it is a
-  // symbolic link), with the target's owner and permission bits, or those of a newly created
-  // file when there is no target yet. False when no file can be created there, and for a
-  // target that is no regular file (a device or a FIFO is to be written where it is).
+  // Starts a new file beside `target` (beside the file it leads to, when it is a symbolic link),
+  // with the target's owner and access rights, or those of any new file when there is no target
+  // yet. Where the system can, the new file has no name until Commit, so that a killed process
+  // leaves nothing behind; temporary files of this naming that a killed save left beside the
+  // target are removed. False when no file can be made there, and for a target that is no
+  // regular file (a device or a pipe is to be written where it is).
   bool Create(const std::string& target);
+  // For a target where Create fails (no free file entry, a folder that takes no new file, a
+  // device or a pipe): the new bytes go over the old ones, which are kept in memory and put back
+  // on every failure and on Discard (a target that did not exist is removed again). Only a
+  // process killed while it writes can leave the file damaged.
+  bool CreateInPlace(const std::string& target);
   OutputFile& file() { return file_; }
-  // Syncs and closes the temporary file and moves it over the target.
+  // The named temporary file the new bytes go to; empty while they go to an unnamed file or in
+  // place, and after Commit or Discard.
+  const std::string& temporaryPath() const { return temporary_; }
+  // Syncs and closes the new file and puts it in the target's place.
   bool Commit();
+  // Drops the new bytes: the target stays as it was.
+  void Discard();
 
  private:
-  void Discard();
+  struct InPlaceUndo;
+
+  bool CreateUnnamedBeside(NewFileAccess access);
+  bool CreateNamedBeside(NewFileAccess access);
+  bool ReadOldBytes(InPlaceUndo& undo) const;
+  bool CommitInPlace();
+  void RemoveLeftovers() const;
 
   OutputFile file_;
   std::string target_;
   std::string temporary_;
+  bool unnamed_ = false;
+  std::unique_ptr<InPlaceUndo> undo_;
 };
 
 }  // namespace seedcraft::platform

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// Listing one folder of the content, in the order NTFS lists it, so that the same folder gives
-// the same file order (and the same info hash) on every file system.
+// Listing one folder of the content. The system part (one per operating system) opens the folder
+// and reads its entries; the shared part puts them in the order NTFS lists them, so that the same
+// folder gives the same file order (and the same info hash) on every file system.
 namespace seedcraft::platform {
 
 // Identifies a folder whatever path or link reached it.
@@ -28,18 +29,13 @@ struct FolderItem {
   std::int64_t size = 0;  // for a file
 };
 
-// True when `a` comes before `b` in a folder listing: names compared as UTF-16 code units after
-// simple upper-casing, as NTFS orders them; names that only differ in case fall back to their
-// bytes, so that the order stays total on case-sensitive file systems.
-bool ListsBefore(const std::string& a, const std::string& b);
-
-// The entries of one open folder ("." and ".." left out), sorted with ListsBefore. The folder
-// stays open while the listing lives, so that entries and subfolders are reached relative to it.
-// Out of memory shows as std::bad_alloc.
+// The entries of one open folder ("." and ".." left out), in listing order (core/listing_order.h)
+// whatever order the system gives them in. The folder stays open while the listing lives, so
+// that entries and subfolders are reached relative to it. Out of memory shows as std::bad_alloc.
 class FolderListing {
  public:
   FolderListing();
-  ~FolderListing();
+  ~FolderListing();  // each system's own, as the handle is
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
@@ -54,14 +50,20 @@ class FolderListing {
   bool Next(FolderItem& item);
 
  private:
-  struct Handle;
-  // Takes ownership of the descriptor `fd` (or of the failure -1) and reads the entries.
-  bool Adopt(int fd);
-  bool TakeEntries();
+  struct Handle;  // the open folder, one kind per operating system
+
+  // Each system's own: opens the folder (closing any open before), takes its identity and fills
+  // `entries_` with its names, in any order; a system whose listing also tells kinds and sizes
+  // may fill them in. On failure no folder is left open.
+  bool OpenSystem(const std::string& path);
+  bool OpenSystemChild(const FolderListing& parent, const std::string& name);
+  // Each system's own: fills in the kind and size of `item` where the listing did not.
+  void Describe(FolderItem& item) const;
+  void SortEntries();
 
   std::unique_ptr<Handle> handle_;
   FolderIdentity identity_;
-  std::vector<std::string> names_;
+  std::vector<FolderItem> entries_;
   std::size_t next_ = 0;
 };
 

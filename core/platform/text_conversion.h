@@ -6,9 +6,13 @@
 // Conversion from the system's ANSI code page: one implementation per operating system.
 namespace seedcraft::platform {
 
-// The name of the ANSI code page ("CP1251"). Elsewhere than on Windows it is the code page Windows
-// uses for the language named by LC_ALL, LC_CTYPE or LANG, the first of them that is set.
-std::string AnsiCodePage();
+// The name of the ANSI code page ("CP1251"), taken once for the whole run: on Windows the
+// system's; elsewhere CodePageForLocale of LC_ALL, LC_CTYPE or LANG, the first of them that is
+// set.
+const std::string& AnsiCodePage();
+
+// The code page Windows uses for the language of a locale name such as "ru_RU.UTF-8".
+std::string CodePageForLocale(std::string_view localeName);
 
 // `bytes` in `codePage` as UTF-8. A byte the code page leaves undefined becomes the character of
 // the same number (U+0080 to U+00FF), as Windows converts it.

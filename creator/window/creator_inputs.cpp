@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/platform/files.h"
+#include "core/platform/path_separator.h"
 
 namespace seedcraft {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/sha1.h"
 
 namespace seedcraft {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/listing_order.h"
 #include "core/platform/folder_listing.h"
 #include "tests/support/temp_dir.h"
 
@@ -84,8 +85,8 @@ TEST(FolderListing, OrdersNamesAsNtfsDoes) {
       {.before = "\U0001F600", .after = "\uFF21"},  // a surrogate pair before U+FF21
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(platform::ListsBefore(c.before, c.after)) << c.before << " < " << c.after;
-    EXPECT_FALSE(platform::ListsBefore(c.after, c.before)) << c.after << " > " << c.before;
+    EXPECT_TRUE(ListsBefore(c.before, c.after)) << c.before << " < " << c.after;
+    EXPECT_FALSE(ListsBefore(c.after, c.before)) << c.after << " > " << c.before;
   }
 }
 

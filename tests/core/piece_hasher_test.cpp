@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "tests/support/temp_dir.h"
@@ -492,11 +493,11 @@ class FailingReads : public platform::FileIo {
  public:
   explicit FailingReads(int failFrom) : failFrom_(failFrom) {}
   std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
-                      std::int64_t offset) override {
+                      std::int64_t offset, platform::FileError& error) override {
     if (calls_.fetch_add(1) + 1 >= failFrom_) {
       return -1;
     }
-    return FileIo::ReadAt(handle, buffer, size, offset);
+    return FileIo::ReadAt(handle, buffer, size, offset, error);
   }
 
  private:
@@ -525,14 +526,14 @@ class AbortDuringRead : public platform::FileIo {
  public:
   AbortDuringRead(AbortFlag& abortFlag, int abortAt) : abortFlag_(abortFlag), abortAt_(abortAt) {}
   std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
-                      std::int64_t offset) override {
+                      std::int64_t offset, platform::FileError& error) override {
     if (abortFlag_.load() == 1) {
       lateReads_.fetch_add(1);
     }
     if (calls_.fetch_add(1) + 1 == abortAt_) {
       abortFlag_.store(1);
     }
-    return FileIo::ReadAt(handle, buffer, size, offset);
+    return FileIo::ReadAt(handle, buffer, size, offset, error);
   }
   int lateReads() const { return lateReads_.load(); }
 

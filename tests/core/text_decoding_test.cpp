@@ -98,8 +98,7 @@ TEST(TextDecoding, AnsiCodePageFollowsTheLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    testing::ScopedEnvironment locale("LC_ALL", c.locale);
-    EXPECT_EQ(platform::AnsiCodePage(), c.codePage);
+    EXPECT_EQ(platform::CodePageForLocale(c.locale), c.codePage);
   }
 }
 
@@ -126,11 +125,19 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    testing::ScopedEnvironment locale("LC_ALL", c.locale);
-    EXPECT_EQ(DecodeText(c.bytes, TextEncoding::Ansi), c.text);
+    const std::string codePage = platform::CodePageForLocale(c.locale);
+    EXPECT_EQ(DecodeText(c.bytes, TextEncoding::Ansi, codePage), c.text);
     // Any code that names no encoding decodes as ANSI.
-    EXPECT_EQ(DecodeText(c.bytes, static_cast<TextEncoding>(0)), c.text);
+    EXPECT_EQ(DecodeText(c.bytes, static_cast<TextEncoding>(0), codePage), c.text);
   }
+}
+
+TEST(TextDecoding, TheAnsiCodePageIsTakenOnceForTheRun) {
+  const std::string first = platform::AnsiCodePage();
+  testing::ScopedEnvironment other("LC_ALL", first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
+  EXPECT_EQ(platform::AnsiCodePage(), first);
+  EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi),
+            DecodeText("\xcf", TextEncoding::Ansi, first));
 }
 
 }  // namespace

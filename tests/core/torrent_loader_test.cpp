@@ -127,7 +127,11 @@ TEST(TorrentLoader, ReadsAFileOfTheLargestSize) {
 class FailingReads : public platform::FileIo {
  public:
   explicit FailingReads(std::int64_t answer) : answer_(answer) {}
-  std::int64_t Read(platform::NativeHandle, void*, std::size_t) override { return answer_; }
+  std::int64_t Read(platform::NativeHandle, void*, std::size_t,
+                    platform::FileError& error) override {
+    error = platform::FileError::Failed;
+    return answer_;
+  }
 
  private:
   std::int64_t answer_;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "core/utf8_path.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -419,7 +418,8 @@ class HookedFileIo : public platform::FileIo {
   std::int64_t failWritesAfter = -1;  // bytes accepted before writes fail with ENOSPC
   bool failClose = false;
 
-  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size) override {
+  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size,
+                     platform::FileError& error) override {
     written_.insert(handle);
     if (beforeWrite) {
       beforeWrite();
@@ -427,18 +427,18 @@ class HookedFileIo : public platform::FileIo {
     if (failWritesAfter >= 0) {
       const std::int64_t room = failWritesAfter - accepted_;
       if (room <= 0) {
-        errno = ENOSPC;
+        error = platform::FileError::NoSpace;
         return -1;
       }
       size = std::min<std::size_t>(size, static_cast<std::size_t>(room));
     }
-    const std::int64_t put = FileIo::Write(handle, data, size);
+    const std::int64_t put = FileIo::Write(handle, data, size, error);
     accepted_ += put > 0 ? put : 0;
     return put;
   }
 
-  bool Close(platform::NativeHandle handle) override {
-    const bool closed = FileIo::Close(handle);
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    const bool closed = FileIo::Close(handle, error);
     return closed && !(failClose && written_.count(handle) != 0);
   }
 

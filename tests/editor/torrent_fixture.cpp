@@ -1,5 +1,6 @@
 #include "tests/editor/torrent_fixture.h"
 
+#include "core/hex_text.h"
 #include "core/sha1.h"
 
 namespace seedcraft::testing {

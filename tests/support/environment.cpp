@@ -25,8 +25,6 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name
   Set(name_, value);
 }
 
-ScopedEnvironment::~ScopedEnvironment() {
-  Set(name_, previous_ ? previous_->c_str() : nullptr);
-}
+ScopedEnvironment::~ScopedEnvironment() { Set(name_, previous_ ? previous_->c_str() : nullptr); }
 
 }  // namespace seedcraft::testing

@@ -1,54 +1,64 @@
 #include "tests/support/failing_file_io.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace seedcraft::testing {
 
-std::int64_t FailingFileIo::Write(platform::NativeHandle handle, const void* data,
-                                  std::size_t size) {
+std::int64_t FailingFileIo::Write(platform::NativeHandle handle, const void* data, std::size_t size,
+                                  platform::FileError& error) {
   if (++writes_ == plan_.failWrite) {
-    errno = ENOSPC;
+    error = platform::FileError::NoSpace;
     return -1;
   }
   if (plan_.writeLimit != 0) {
     size = std::min(size, plan_.writeLimit);
   }
-  return FileIo::Write(handle, data, size);
+  return FileIo::Write(handle, data, size, error);
 }
 
-bool FailingFileIo::Sync(platform::NativeHandle handle) {
+bool FailingFileIo::Sync(platform::NativeHandle handle, platform::FileError& error) {
   if (plan_.failSync) {
-    errno = EIO;
+    error = platform::FileError::Failed;
     return false;
   }
-  return FileIo::Sync(handle);
+  return FileIo::Sync(handle, error);
 }
 
-bool FailingFileIo::Close(platform::NativeHandle handle) {
-  const bool closed = FileIo::Close(handle);
+bool FailingFileIo::Close(platform::NativeHandle handle, platform::FileError& error) {
+  const bool closed = FileIo::Close(handle, error);
   if (plan_.failClose) {
-    errno = EIO;
+    error = platform::FileError::Failed;
     return false;
   }
   return closed;
 }
 
 bool FailingFileIo::Create(const std::string& path, platform::CreateMode mode,
-                           std::uint32_t permissions, platform::NativeHandle& handle) {
+                           platform::NewFileAccess access, platform::NativeHandle& handle,
+                           platform::FileError& error) {
   if (plan_.failCreateNew && mode == platform::CreateMode::New) {
-    errno = EACCES;
+    error = platform::FileError::AccessDenied;
     return false;
   }
-  return FileIo::Create(path, mode, permissions, handle);
+  return FileIo::Create(path, mode, access, handle, error);
 }
 
-bool FailingFileIo::Rename(const std::string& from, const std::string& to) {
-  if (plan_.failRename) {
-    errno = EIO;
+bool FailingFileIo::CreateUnnamed(const std::string& folder, platform::NewFileAccess access,
+                                  platform::NativeHandle& handle, platform::FileError& error) {
+  if (plan_.failCreateNew) {
+    error = platform::FileError::AccessDenied;
     return false;
   }
-  return FileIo::Rename(from, to);
+  return FileIo::CreateUnnamed(folder, access, handle, error);
+}
+
+bool FailingFileIo::Replace(const std::string& from, const std::string& to,
+                            platform::FileError& error) {
+  if (plan_.failRename) {
+    error = platform::FileError::Failed;
+    return false;
+  }
+  return FileIo::Replace(from, to, error);
 }
 
 }  // namespace seedcraft::testing

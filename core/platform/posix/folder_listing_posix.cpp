@@ -1,118 +1,20 @@
-#include "core/platform/folder_listing.h"
-
 #include <dirent.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 
-#include <algorithm>
 #include <cstring>
-#include <utility>
+
+#include "core/platform/folder_listing.h"
 
 namespace seedcraft::platform {
 namespace {
-
-struct LocaleDeleter {
-  void operator()(locale_t locale) const { ::freelocale(locale); }
-};
-
-// towupper_l needs a UTF-8 locale for the mapping beyond ASCII; C.UTF-8 is built into glibc.
-locale_t UpperCaseLocale() {
-  static const std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter> locale(
-      ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr)));
-  return locale.get();
-}
-
-char16_t UpperCase(char16_t unit, locale_t locale) {
-  if (unit < 0x80) {
-    return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
-  }
-  // A lone surrogate is no character and keeps its value, as in NTFS's per-unit table.
-  if (locale == nullptr || (unit >= 0xD800 && unit <= 0xDFFF)) {
-    return unit;
-  }
-  const wint_t upper = ::towupper_l(unit, locale);
-  return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
-}
-
-// One code point from `text` at `pos`; an ill-formed byte reads as U+FFFD on its own.
-char32_t DecodeUtf8(const std::string& text, std::size_t& pos) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(pos);
-  int length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++pos;
-    return 0xFFFD;
-  }
-  if (pos + length > text.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    value = value << 6 | (next & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += length;
-  return value;
-}
-
-std::u16string ListingKey(const std::string& name) {
-  const locale_t locale = UpperCaseLocale();
-  std::u16string key;
-  key.reserve(name.size());
-  for (std::size_t pos = 0; pos < name.size();) {
-    const char32_t point = DecodeUtf8(name, pos);
-    if (point >= 0x10000) {
-      key.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-      key.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-    } else {
-      key.push_back(UpperCase(static_cast<char16_t>(point), locale));
-    }
-  }
-  return key;
-}
-
-// A name with its sort key, taken once so that sorting a large folder converts each name once.
-struct KeyedName {
-  explicit KeyedName(std::string text) : key(ListingKey(text)), name(std::move(text)) {}
-  bool operator<(const KeyedName& other) const {
-    return key != other.key ? key < other.key : name < other.name;
-  }
-
-  std::u16string key;
-  std::string name;
-};
 
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
 }  // namespace
-
-bool ListsBefore(const std::string& a, const std::string& b) {
-  return KeyedName(a) < KeyedName(b);
-}
 
 struct FolderListing::Handle {
   std::unique_ptr<DIR, DirCloser> dir;
@@ -121,59 +23,52 @@ struct FolderListing::Handle {
 FolderListing::FolderListing() = default;
 FolderListing::~FolderListing() = default;
 
-bool FolderListing::Open(const std::string& path) {
-  return Adopt(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
+namespace {
 
-bool FolderListing::OpenChild(const FolderListing& parent, const std::string& name) {
-  return parent.handle_ && Adopt(::openat(::dirfd(parent.handle_->dir.get()), name.c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-bool FolderListing::Adopt(int fd) {
-  handle_.reset();
+// Takes ownership of the descriptor `fd` (or of the failure -1) as an open folder, with its
+// identity and its names in the order the file system keeps them.
+std::unique_ptr<DIR, DirCloser> AdoptFolder(int fd, FolderIdentity& identity,
+                                            std::vector<FolderItem>& entries) {
   if (fd < 0) {
-    return false;
+    return nullptr;
   }
-  DIR* dir = ::fdopendir(fd);
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
   if (dir == nullptr) {
     ::close(fd);
-    return false;
+    return nullptr;
   }
-  handle_ = std::make_unique<Handle>(Handle{std::unique_ptr<DIR, DirCloser>(dir)});
-  return TakeEntries();
-}
-
-bool FolderListing::TakeEntries() {
-  DIR* dir = handle_->dir.get();
   struct stat info {};
-  if (::fstat(::dirfd(dir), &info) != 0) {
-    handle_.reset();
-    return false;
+  if (::fstat(::dirfd(dir.get()), &info) != 0) {
+    return nullptr;
   }
-  identity_ = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-
-  std::vector<KeyedName> found;
-  while (const dirent* entry = ::readdir(dir)) {
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  while (const dirent* entry = ::readdir(dir.get())) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      found.emplace_back(entry->d_name);
+      entries.push_back({.name = entry->d_name});
     }
   }
-  std::sort(found.begin(), found.end());
-  names_.clear();
-  names_.reserve(found.size());
-  for (KeyedName& item : found) {
-    names_.push_back(std::move(item.name));
-  }
-  next_ = 0;
-  return true;
+  return dir;
 }
 
-bool FolderListing::Next(FolderItem& item) {
-  if (!handle_ || next_ == names_.size()) {
-    return false;
-  }
-  item.name = std::move(names_[next_++]);
+}  // namespace
+
+bool FolderListing::OpenSystem(const std::string& path) {
+  auto dir =
+      AdoptFolder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), identity_, entries_);
+  handle_ = dir == nullptr ? nullptr : std::make_unique<Handle>(Handle{std::move(dir)});
+  return handle_ != nullptr;
+}
+
+bool FolderListing::OpenSystemChild(const FolderListing& parent, const std::string& name) {
+  auto dir = AdoptFolder(::openat(::dirfd(parent.handle_->dir.get()), name.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                         identity_, entries_);
+  handle_ = dir == nullptr ? nullptr : std::make_unique<Handle>(Handle{std::move(dir)});
+  return handle_ != nullptr;
+}
+
+// Sizes are taken when an entry is reached, so that an abort does not wait for a whole folder.
+void FolderListing::Describe(FolderItem& item) const {
   item.kind = FolderItemKind::Other;
   item.size = 0;
   struct stat info {};
@@ -185,7 +80,6 @@ bool FolderListing::Next(FolderItem& item) {
       item.size = static_cast<std::int64_t>(info.st_size);
     }
   }
-  return true;
 }
 
 }  // namespace seedcraft::platform

@@ -1,8 +1,8 @@
-#include "core/platform/cpu.h"
-
 #include <windows.h>
 
 #include <bit>
+
+#include "core/platform/cpu.h"
 
 namespace seedcraft::platform {
 

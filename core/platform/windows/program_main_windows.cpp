@@ -1,5 +1,3 @@
-#include "core/platform/program_main.h"
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/program_main.h"
 #include "core/platform/windows/wide_text.h"
 
 int wmain(int argc, wchar_t** argv) {

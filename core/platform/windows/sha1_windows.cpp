@@ -1,10 +1,11 @@
-#include "core/sha1.h"
-
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <bcrypt.h>
 
 #include <algorithm>
 #include <limits>
+
+#include "core/sha1.h"
 
 namespace seedcraft {
 namespace {
@@ -62,8 +63,8 @@ void Sha1Hasher::Update(const void* data, std::size_t size) {
   // CNG takes at most 4 GiB - 1 bytes a call.
   auto* bytes = static_cast<UCHAR*>(const_cast<void*>(data));
   while (size > 0) {
-    const auto part = static_cast<ULONG>(
-        std::min<std::size_t>(size, std::numeric_limits<ULONG>::max()));
+    const auto part =
+        static_cast<ULONG>(std::min<std::size_t>(size, std::numeric_limits<ULONG>::max()));
     BCryptHashData(static_cast<BCRYPT_HASH_HANDLE>(context_.get()), bytes, part, 0);
     bytes += part;
     size -= part;

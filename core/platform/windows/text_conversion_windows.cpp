@@ -1,9 +1,9 @@
-#include "core/platform/text_conversion.h"
-
 #include <windows.h>
 
 #include <charconv>
+#include <climits>
 
+#include "core/platform/text_conversion.h"
 #include "core/platform/windows/wide_text.h"
 
 namespace seedcraft::platform {
@@ -11,7 +11,8 @@ namespace {
 
 UINT CodePageNumber(const std::string& codePage) {
   UINT number = 0;
-  const std::string_view digits = std::string_view(codePage).substr(codePage.starts_with("CP") ? 2 : 0);
+  const std::string_view digits =
+      std::string_view(codePage).substr(codePage.starts_with("CP") ? 2 : 0);
   std::from_chars(digits.data(), digits.data() + digits.size(), number);
   return number;
 }
@@ -31,7 +32,10 @@ bool Convert(UINT codePage, std::string_view bytes, std::wstring& wide) {
 
 }  // namespace
 
-std::string AnsiCodePage() { return "CP" + std::to_string(GetACP()); }
+const std::string& AnsiCodePage() {
+  static const std::string codePage = "CP" + std::to_string(GetACP());
+  return codePage;
+}
 
 std::string AnsiToUtf8(std::string_view bytes, const std::string& codePage) {
   const UINT number = CodePageNumber(codePage);

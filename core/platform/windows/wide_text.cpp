@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include "core/unicode_text.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -16,23 +16,14 @@ constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
 
 }  // namespace
 
+// wchar_t is a UTF-16 code unit on Windows.
 std::wstring WideFromUtf8(std::string_view text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
+  const std::u16string wide = Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8FromWide(std::wstring_view text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr,
-                                         nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
+  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 std::wstring SystemPath(const std::string& path) {

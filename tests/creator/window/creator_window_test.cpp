@@ -119,12 +119,13 @@ QJsonObject ReadWithLibtorrent(const std::string& torrent, const std::string& sa
 // offsets, on as many threads as there are cores, so both kinds of read are slowed.
 class SlowReads : public platform::FileIo {
  public:
-  std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size) override {
-    return FileIo::Read(handle, buffer, Slowed(size));
+  std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size,
+                    platform::FileError& error) override {
+    return FileIo::Read(handle, buffer, Slowed(size), error);
   }
   std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
-                      std::int64_t offset) override {
-    return FileIo::ReadAt(handle, buffer, Slowed(size), offset);
+                      std::int64_t offset, platform::FileError& error) override {
+    return FileIo::ReadAt(handle, buffer, Slowed(size), offset, error);
   }
   std::atomic<bool> slow{true};
 
@@ -141,11 +142,12 @@ class SlowReads : public platform::FileIo {
 // Pauses before each write while `slow` is set, so that a job stays in its file list.
 class SlowWrites : public platform::FileIo {
  public:
-  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size) override {
+  std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size,
+                     platform::FileError& error) override {
     if (slow.load()) {
       std::this_thread::sleep_for(50ms);
     }
-    return FileIo::Write(handle, data, size);
+    return FileIo::Write(handle, data, size, error);
   }
   std::atomic<bool> slow{true};
 };

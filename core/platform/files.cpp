@@ -1,0 +1,517 @@
+#include "core/platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <random>
+#include <utility>
+
+#include "core/platform/folder_listing.h"
+
+namespace seedcraft::platform {
+namespace {
+
+FileIo& SystemFileIo() {
+  static FileIo io;
+  return io;
+}
+
+std::atomic<FileIo*> currentIo{nullptr};
+
+// Repeats `readSome(into, want, done)` over short reads until `size` bytes, the end of the file
+// (a read of 0) or an error. Returns the bytes read or -1.
+template <typename ReadSome>
+std::int64_t ReadUntilFullOrEnd(void* buffer, std::size_t size, ReadSome readSome) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    const std::int64_t got = readSome(bytes + total, size - total, total);
+    if (got < 0) {
+      return -1;
+    }
+    if (got == 0) {
+      break;
+    }
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
+// The temporary file's name repeats the target's so that a stray one is recognisable; the part
+// kept leaves room for the random part within the 255-byte limit of a name.
+constexpr std::size_t kKeptNameBytes = 200;
+constexpr std::size_t kRandomPartLength = 8;
+constexpr int kTemporaryNameAttempts = 100;
+constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+std::size_t NameStart(const std::string& path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The part of a target's name that its temporary files repeat; never cut inside a UTF-8
+// sequence.
+std::string_view KeptName(std::string_view name) {
+  std::size_t kept = std::min(name.size(), kKeptNameBytes);
+  while (kept > 0 && kept < name.size() &&
+         (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+    --kept;
+  }
+  return name.substr(0, kept);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t start = NameStart(path);
+  return start == 0 ? std::string(".") : path.substr(0, start);
+}
+
+// Writes all of `data` at `offset` on; false at the first failure.
+bool WriteAllAt(FileIo& io, NativeHandle handle, const unsigned char* data, std::size_t size,
+                std::int64_t offset, FileError& error) {
+  while (size > 0) {
+    const std::int64_t put = io.WriteAt(handle, data, size, offset, error);
+    if (put <= 0) {
+      if (put == 0) {
+        error = FileError::Failed;
+      }
+      return false;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+    offset += put;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileIo& CurrentFileIo() {
+  FileIo* io = currentIo.load(std::memory_order_acquire);
+  return io != nullptr ? *io : SystemFileIo();
+}
+
+ScopedFileIo::ScopedFileIo(FileIo& io)
+    : previous_(currentIo.exchange(&io, std::memory_order_acq_rel)) {}
+
+ScopedFileIo::~ScopedFileIo() { currentIo.store(previous_, std::memory_order_release); }
+
+std::int64_t QueryFileSize(const std::string& path) {
+  PathFacts facts;
+  FileError error = FileError::None;
+  if (path.empty() || !CurrentFileIo().Query(path, facts, error) ||
+      facts.kind == PathKind::Missing) {
+    return kPathMissing;
+  }
+  return facts.kind == PathKind::Folder ? kPathIsFolder : facts.size;
+}
+
+bool RemoveFile(const std::string& path) {
+  FileError error = FileError::None;
+  return CurrentFileIo().Remove(path, error);
+}
+
+bool CanWriteFile(const std::string& path) {
+  if (path.empty()) {
+    return false;
+  }
+  FileIo& io = CurrentFileIo();
+  NativeHandle handle{};
+  FileError error = FileError::None;
+  if (!io.Open(path, FileAccess::Write, handle, error)) {
+    return error == FileError::NotFound;
+  }
+  io.Close(handle, error);
+  return true;
+}
+
+std::string TemporaryPathBeside(const std::string& target) {
+  thread_local std::mt19937_64 random(std::random_device{}());
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kRandomAlphabet - 2);
+
+  const std::size_t nameStart = NameStart(target);
+  std::string path = target.substr(0, nameStart);
+  path += '.';
+  path += KeptName(std::string_view(target).substr(nameStart));
+  path += '.';
+  for (std::size_t i = 0; i < kRandomPartLength; ++i) {
+    path += kRandomAlphabet[pick(random)];
+  }
+  return path;
+}
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
+  const std::string_view kept = KeptName(targetName);
+  if (name.size() != kept.size() + 2 + kRandomPartLength || name.front() != '.' ||
+      name.compare(1, kept.size(), kept) != 0 || name[kept.size() + 1] != '.') {
+    return false;
+  }
+  const std::string_view random = std::string_view(name).substr(kept.size() + 2);
+  return std::all_of(random.begin(), random.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// --- InputFile ---
+
+InputFile::~InputFile() { Close(); }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_), open_(std::exchange(other.open_, false)), error_(other.error_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    open_ = std::exchange(other.open_, false);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+bool InputFile::Open(const std::string& path) {
+  Close();
+  open_ = CurrentFileIo().Open(path, FileAccess::Read, handle_, error_);
+  return open_;
+}
+
+bool InputFile::IsOpen() const { return open_; }
+
+std::int64_t InputFile::Length() {
+  std::int64_t length = -1;
+  if (!open_ || !CurrentFileIo().Length(handle_, length, error_)) {
+    return -1;
+  }
+  return length;
+}
+
+std::int64_t InputFile::Read(void* buffer, std::size_t size) {
+  if (!open_) {
+    return -1;
+  }
+  FileIo& io = CurrentFileIo();
+  return ReadUntilFullOrEnd(buffer, size, [&](unsigned char* into, std::size_t want, std::size_t) {
+    return io.Read(handle_, into, want, error_);
+  });
+}
+
+std::int64_t InputFile::ReadAt(void* buffer, std::size_t size, std::int64_t offset) {
+  if (!open_ || offset < 0) {
+    return -1;
+  }
+  FileIo& io = CurrentFileIo();
+  // Each thread reading at once has its own error; the file's own record keeps none of them.
+  FileError error = FileError::None;
+  return ReadUntilFullOrEnd(
+      buffer, size, [&](unsigned char* into, std::size_t want, std::size_t done) {
+        return io.ReadAt(handle_, into, want, offset + static_cast<std::int64_t>(done), error);
+      });
+}
+
+void InputFile::AdviseSequential() {
+  if (open_) {
+    CurrentFileIo().AdviseSequential(handle_);
+  }
+}
+
+void InputFile::Close() {
+  if (open_) {
+    CurrentFileIo().Close(handle_, error_);
+    open_ = false;
+  }
+}
+
+// --- OutputFile ---
+
+OutputFile::~OutputFile() { Close(); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(other.handle_),
+      open_(std::exchange(other.open_, false)),
+      bytesWritten_(other.bytesWritten_),
+      error_(other.error_) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    open_ = std::exchange(other.open_, false);
+    bytesWritten_ = other.bytesWritten_;
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+bool OutputFile::CreateOrTruncate(const std::string& path) {
+  Close();
+  bytesWritten_ = 0;
+  open_ = CurrentFileIo().Create(path, CreateMode::CreateOrTruncate, NewFileAccess::Default,
+                                 handle_, error_);
+  return open_;
+}
+
+bool OutputFile::CreateNew(const std::string& path, NewFileAccess access) {
+  Close();
+  bytesWritten_ = 0;
+  open_ = CurrentFileIo().Create(path, CreateMode::New, access, handle_, error_);
+  return open_;
+}
+
+void OutputFile::Adopt(NativeHandle handle) {
+  Close();
+  handle_ = handle;
+  open_ = true;
+  bytesWritten_ = 0;
+}
+
+bool OutputFile::IsOpen() const { return open_; }
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  if (!open_) {
+    return false;
+  }
+  FileIo& io = CurrentFileIo();
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const std::int64_t put = io.Write(handle_, bytes, size, error_);
+    if (put <= 0) {
+      if (put == 0) {
+        error_ = FileError::Failed;
+      }
+      return false;
+    }
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+    bytesWritten_ += put;
+  }
+  return true;
+}
+
+bool OutputFile::Sync() { return open_ && CurrentFileIo().Sync(handle_, error_); }
+
+bool OutputFile::Close() {
+  if (!open_) {
+    return true;
+  }
+  open_ = false;
+  return CurrentFileIo().Close(handle_, error_);
+}
+
+// --- ReplacementFile ---
+
+// What a target written in place held before, to put back when the new bytes cannot be
+// completed.
+struct ReplacementFile::InPlaceUndo {
+  enum class Kind : std::uint8_t {
+    OldBytes,  // a regular file: its bytes, kept here
+    Created,   // no file: the write made it, and removes it again
+    Stream,    // a pipe or a device: written where it is, with nothing to take back
+  };
+  Kind kind = Kind::OldBytes;
+  std::unique_ptr<unsigned char[]> bytes;
+  std::int64_t length = 0;
+
+  // Puts the old state back through `handle` (open on `path`); true when it is on the device
+  // again.
+  bool Restore(FileIo& io, NativeHandle handle, const std::string& path) const {
+    FileError error = FileError::None;
+    switch (kind) {
+      case Kind::Created:
+        return io.Remove(path, error);
+      case Kind::Stream:
+        return false;
+      case Kind::OldBytes:
+        break;
+    }
+    return WriteAllAt(io, handle, bytes.get(), static_cast<std::size_t>(length), 0, error) &&
+           io.Resize(handle, length, error) && io.Sync(handle, error);
+  }
+};
+
+ReplacementFile::ReplacementFile() = default;
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+bool ReplacementFile::Create(const std::string& target) {
+  Discard();
+  FileIo& io = CurrentFileIo();
+  target_ = io.ResolveLinks(target);
+  PathFacts facts;
+  FileError error = FileError::None;
+  // Only a regular file is replaced: a device or a pipe is written where it is.
+  if (!io.Query(target_, facts, error) ||
+      (facts.kind != PathKind::File && facts.kind != PathKind::Missing)) {
+    return false;
+  }
+  const bool replacing = facts.kind == PathKind::File;
+  RemoveLeftovers();
+  const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
+  if (!CreateUnnamedBeside(access) && !CreateNamedBeside(access)) {
+    return false;
+  }
+  // Without the old file's rights the new one must not take its place.
+  if (replacing && !io.CopyAccess(file_.handle(), target_, error)) {
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
+  NativeHandle handle{};
+  FileError error = FileError::None;
+  if (!CurrentFileIo().CreateUnnamed(FolderOf(target_), access, handle, error)) {
+    return false;
+  }
+  file_.Adopt(handle);
+  unnamed_ = true;
+  return true;
+}
+
+bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
+    if (file_.CreateNew(candidate, access)) {
+      temporary_ = std::move(candidate);
+      return true;
+    }
+    if (file_.error() != FileError::Exists) {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool ReplacementFile::CreateInPlace(const std::string& target) {
+  Discard();
+  FileIo& io = CurrentFileIo();
+  target_ = io.ResolveLinks(target);
+  PathFacts facts;
+  FileError error = FileError::None;
+  if (!io.Query(target_, facts, error) || facts.kind == PathKind::Folder) {
+    return false;
+  }
+  auto undo = std::make_unique<InPlaceUndo>();
+  if (facts.kind == PathKind::Missing) {
+    if (!file_.CreateNew(target_, NewFileAccess::Default)) {
+      return false;
+    }
+    undo->kind = InPlaceUndo::Kind::Created;
+    undo_ = std::move(undo);
+    return true;
+  }
+  if (facts.kind == PathKind::File && !ReadOldBytes(*undo)) {
+    return false;
+  }
+  undo->kind =
+      facts.kind == PathKind::File ? InPlaceUndo::Kind::OldBytes : InPlaceUndo::Kind::Stream;
+  NativeHandle handle{};
+  if (!io.Open(target_, FileAccess::Write, handle, error)) {
+    return false;
+  }
+  file_.Adopt(handle);
+  undo_ = std::move(undo);
+  return true;
+}
+
+bool ReplacementFile::ReadOldBytes(InPlaceUndo& undo) const {
+  InputFile old;
+  if (!old.Open(target_)) {
+    return false;
+  }
+  undo.length = old.Length();
+  if (undo.length < 0) {
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(undo.length);
+  undo.bytes.reset(new (std::nothrow) unsigned char[size + 1]);
+  return undo.bytes != nullptr && old.Read(undo.bytes.get(), size) == undo.length;
+}
+
+bool ReplacementFile::Commit() {
+  if (!file_.IsOpen()) {
+    Discard();
+    return false;
+  }
+  if (undo_ != nullptr) {
+    return CommitInPlace();
+  }
+  FileIo& io = CurrentFileIo();
+  FileError error = FileError::None;
+  if (!file_.Sync()) {
+    Discard();
+    return false;
+  }
+  if (unnamed_) {
+    // The name exists only for the moment between the link and the replace.
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && temporary_.empty(); ++attempt) {
+      std::string candidate = TemporaryPathBeside(target_);
+      if (io.LinkUnnamed(file_.handle(), candidate, error)) {
+        temporary_ = std::move(candidate);
+      } else if (error != FileError::Exists) {
+        break;
+      }
+    }
+    unnamed_ = false;
+  }
+  if (temporary_.empty() || !file_.Close() || !io.Replace(temporary_, target_, error)) {
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+bool ReplacementFile::CommitInPlace() {
+  FileIo& io = CurrentFileIo();
+  FileError error = FileError::None;
+  const bool cut = undo_->kind == InPlaceUndo::Kind::Stream ||
+                   io.Resize(file_.handle(), file_.bytesWritten(), error);
+  if (!cut || !file_.Sync()) {
+    Discard();
+    return false;
+  }
+  if (!file_.Close()) {
+    // The handle is gone, and with it the certainty that the new bytes arrived.
+    NativeHandle handle{};
+    if (io.Open(target_, FileAccess::Write, handle, error)) {
+      file_.Adopt(handle);
+    }
+    Discard();
+    return false;
+  }
+  undo_.reset();
+  return true;
+}
+
+void ReplacementFile::Discard() {
+  if (undo_ != nullptr && file_.IsOpen()) {
+    undo_->Restore(CurrentFileIo(), file_.handle(), target_);
+  }
+  undo_.reset();
+  file_.Close();
+  unnamed_ = false;
+  if (!temporary_.empty()) {
+    RemoveFile(temporary_);
+    temporary_.clear();
+  }
+}
+
+void ReplacementFile::RemoveLeftovers() const {
+  const std::string targetName = target_.substr(NameStart(target_));
+  const std::string prefix = target_.substr(0, NameStart(target_));
+  try {
+    FolderListing listing;
+    if (!listing.Open(FolderOf(target_))) {
+      return;
+    }
+    FolderItem item;
+    while (listing.Next(item)) {
+      if (item.kind == FolderItemKind::File && IsTemporaryNameOf(item.name, targetName)) {
+        RemoveFile(prefix + item.name);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Leftovers only cost room; the save itself goes on.
+  }
+}
+
+}  // namespace seedcraft::platform

@@ -1,0 +1,58 @@
+#include "core/platform/folder_listing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/listing_order.h"
+
+namespace seedcraft::platform {
+
+bool FolderListing::Open(const std::string& path) {
+  entries_.clear();
+  next_ = 0;
+  if (!OpenSystem(path)) {
+    return false;
+  }
+  SortEntries();
+  return true;
+}
+
+bool FolderListing::OpenChild(const FolderListing& parent, const std::string& name) {
+  entries_.clear();
+  next_ = 0;
+  if (!parent.handle_ || !OpenSystemChild(parent, name)) {
+    return false;
+  }
+  SortEntries();
+  return true;
+}
+
+void FolderListing::SortEntries() {
+  // Each name is converted once, not at every comparison of a large folder.
+  std::vector<std::pair<std::u16string, std::size_t>> keys;
+  keys.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    keys.emplace_back(ListingKey(entries_[i].name), i);
+  }
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first
+                              : entries_[a.second].name < entries_[b.second].name;
+  });
+  std::vector<FolderItem> sorted;
+  sorted.reserve(entries_.size());
+  for (const auto& key : keys) {
+    sorted.push_back(std::move(entries_[key.second]));
+  }
+  entries_ = std::move(sorted);
+}
+
+bool FolderListing::Next(FolderItem& item) {
+  if (!handle_ || next_ == entries_.size()) {
+    return false;
+  }
+  item = std::move(entries_[next_++]);
+  Describe(item);
+  return true;
+}
+
+}  // namespace seedcraft::platform
