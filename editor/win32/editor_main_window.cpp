@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <richedit.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +10,7 @@
 
 #include "core/platform/windows/wide_text.h"
 #include "editor/win32/editor_controls.h"
+#include "gui/win32/control_text.h"
 
 namespace seedcraft {
 namespace {
@@ -33,19 +33,6 @@ void SetUpFileList(HWND list) {
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
   AddColumn(list, 0, kFileColumnWidth, L"Файл");
   AddColumn(list, 1, kSizeColumnWidth, L"Размер");
-}
-
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(),
-                                                      static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string TextOf(HWND window) { return Utf8FromWide(WindowText(window)); }
-
-void SetTextOf(HWND window, const std::string& text) {
-  SetWindowTextW(window, WideFromUtf8(text).c_str());
 }
 
 // Hands a text to EM_STREAMIN piece by piece.
@@ -90,19 +77,19 @@ bool EditorMainWindow::Create() {
   return true;
 }
 
-void EditorMainWindow::ShowPath(const std::string& path) { SetTextOf(Control(kPath), path); }
+void EditorMainWindow::ShowPath(const std::string& path) { SetControlText(Control(kPath), path); }
 
 void EditorMainWindow::ShowFields(TorrentFields fields) {
   SetTrackers(fields.trackers);
-  SetTextOf(Control(kPublisher), fields.publisher);
-  SetTextOf(Control(kPublisherUrl), fields.publisherUrl);
-  SetTextOf(Control(kComment), fields.comment);
-  SetTextOf(Control(kCreatedBy), fields.createdBy);
-  SetTextOf(Control(kCreationDate), fields.creationDate);
-  SetTextOf(Control(kTotalSize), fields.totalSize);
-  SetTextOf(Control(kPieceSize), fields.pieceSize);
-  SetTextOf(Control(kInfoHash), fields.infoHash);
-  SetTextOf(Control(kRootFolder), fields.rootFolder);
+  SetControlText(Control(kPublisher), fields.publisher);
+  SetControlText(Control(kPublisherUrl), fields.publisherUrl);
+  SetControlText(Control(kComment), fields.comment);
+  SetControlText(Control(kCreatedBy), fields.createdBy);
+  SetControlText(Control(kCreationDate), fields.creationDate);
+  SetControlText(Control(kTotalSize), fields.totalSize);
+  SetControlText(Control(kPieceSize), fields.pieceSize);
+  SetControlText(Control(kInfoHash), fields.infoHash);
+  SetControlText(Control(kRootFolder), fields.rootFolder);
   EnableWindow(Control(kRootFolder), fields.rootFolderEditable);
   SendMessageW(Control(kPrivate), BM_SETCHECK, fields.isPrivate ? BST_CHECKED : BST_UNCHECKED, 0);
   const HWND list = Control(kFiles);
@@ -114,11 +101,11 @@ void EditorMainWindow::ShowFields(TorrentFields fields) {
 TorrentEdits EditorMainWindow::ReadEdits() const {
   TorrentEdits edits;
   edits.trackerLines = TrackerLines();
-  edits.publisher = TextOf(Control(kPublisher));
-  edits.publisherUrl = TextOf(Control(kPublisherUrl));
-  edits.comment = TextOf(Control(kComment));
-  edits.createdBy = TextOf(Control(kCreatedBy));
-  edits.rootFolder = TextOf(Control(kRootFolder));
+  edits.publisher = ControlText(Control(kPublisher));
+  edits.publisherUrl = ControlText(Control(kPublisherUrl));
+  edits.comment = ControlText(Control(kComment));
+  edits.createdBy = ControlText(Control(kCreatedBy));
+  edits.rootFolder = ControlText(Control(kRootFolder));
   edits.isPrivate = SendMessageW(Control(kPrivate), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return edits;
 }
@@ -168,18 +155,6 @@ void EditorMainWindow::FillCell(NMLVDISPINFOW& cell) {
   cell.item.pszText = cellText_.data();
 }
 
-void EditorMainWindow::TakeDroppedFiles(HDROP drop) {
-  std::vector<std::string> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    paths.push_back(Utf8FromWide(path));
-  }
-  DragFinish(drop);
-  presenter_.Drop(paths);
-}
-
 LRESULT EditorMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -196,7 +171,7 @@ LRESULT EditorMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_DROPFILES:
-      TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+      presenter_.Drop(TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)));
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);

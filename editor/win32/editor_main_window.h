@@ -40,7 +40,6 @@ class EditorMainWindow : public MainWindow, public EditorView {
   std::vector<std::string> TrackerLines() const;
   // The file list asks for the cells it draws: virtual mode keeps 100,000 rows quick.
   void FillCell(NMLVDISPINFOW& cell);
-  void TakeDroppedFiles(HDROP drop);
 
   // The rich edit's library, loaded for as long as the window lives.
   LoadedLibrary richEdit_;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "core/platform/windows/wide_text.h"
+#include "gui/win32/control_text.h"
 #include "gui/win32/main_window.h"
 
 namespace seedcraft::testing {
@@ -13,19 +14,9 @@ std::string ClassNameOf(HWND window) {
   return platform::Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)));
 }
 
-std::string TextOf(HWND window) {
-  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-  std::wstring text(length + 1, L'\0');
-  const auto copied = static_cast<std::size_t>(
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied);
-  return platform::Utf8FromWide(text);
-}
+std::string TextOf(HWND window) { return ControlText(window); }
 
-void SetText(HWND window, const std::string& text) {
-  const std::wstring wide = platform::WideFromUtf8(text);
-  SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-}
+void SetText(HWND window, const std::string& text) { SetControlText(window, text); }
 
 Rectangle RectangleOf(HWND window) {
   RECT rect;

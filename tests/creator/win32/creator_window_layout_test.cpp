@@ -9,7 +9,9 @@
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "gui/win32/program_start.h"
+#include "tests/support/fake_dialog_service.h"
 #include "tests/support/win32_probe.h"
+#include "gui/win32/win32_ui_loop.h"
 
 namespace seedcraft {
 namespace {
@@ -66,7 +68,9 @@ class CreatorWindowLayoutTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(window_.Create()); }
 
   ProgramStart start_;
-  CreatorMainWindow window_;
+  testing::FakeDialogService dialogs_;
+  Win32UiLoop loop_;
+  CreatorMainWindow window_{dialogs_, loop_};
 };
 
 TEST_F(CreatorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {

@@ -1,0 +1,208 @@
+#include "creator/creator_presenter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/platform/files.h"
+#include "creator/creator_inputs.h"
+#include "creator/creator_messages.h"
+#include "creator/report_create_error.h"
+
+namespace seedcraft {
+namespace {
+
+namespace messages = creator_messages;
+using Icon = DialogService::Icon;
+using ContentKind = CreatorView::ContentKind;
+
+constexpr char kSeparator = platform::kPathSeparator;
+
+std::string WithTrailingSeparator(std::string path) {
+  if (path.empty() || path.back() != kSeparator) {
+    path += kSeparator;
+  }
+  return path;
+}
+
+// A path from outside the choosers (the command line, a drop) as the choosers give one: absolute,
+// without "." and ".." parts, so that the job finds the folder's name in it.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path given(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+  if (error) {
+    return path;
+  }
+  const std::u8string normal = absolute.lexically_normal().make_preferred().u8string();
+  return std::string(normal.begin(), normal.end());
+}
+
+}  // namespace
+
+CreatorPresenter::CreatorPresenter(CreatorView& view, DialogService& dialogs, UiLoop& loop)
+    : view_(view),
+      dialogs_(dialogs),
+      loop_(loop),
+      jobThread_(loop, [this](const ProgressFilter::Change& change) { ShowProgress(change); }) {}
+
+CreatorPresenter::~CreatorPresenter() {
+  // Events taken while the job stops find the window closing and do nothing.
+  aborting_ = true;
+  loop_.StopTicks();
+  if (HasJobThread() && !jobThread_.HasEnded()) {
+    jobThread_.Abort();
+  }
+}
+
+void CreatorPresenter::OnOptionClicked() {
+  if (HasJobThread()) {
+    return;
+  }
+  view_.SetContentPath(std::string());
+}
+
+void CreatorPresenter::OnChooseContent() {
+  if (HasJobThread()) {
+    return;
+  }
+  if (view_.SelectedContentKind() == ContentKind::Folder) {
+    const std::string chosen = dialogs_.ChooseFolder(messages::kFolderInstruction);
+    if (chosen.empty()) {
+      return;
+    }
+    const std::string folder = WithTrailingSeparator(chosen);
+    if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+      view_.SetContentPath(folder);
+    }
+    return;
+  }
+  const DialogService::FileChoice choice =
+      dialogs_.ChooseFileToOpen({{messages::kAllFilesFilter, "*.*"}});
+  // A missing path, a folder and an empty file are all refused without a word.
+  if (!choice.path.empty() && platform::QueryFileSize(choice.path) > 0) {
+    view_.SetContentPath(choice.path);
+  }
+}
+
+void CreatorPresenter::OnChooseOutput() {
+  if (HasJobThread()) {
+    return;
+  }
+  const DialogService::FileChoice choice = dialogs_.ChooseFileToSave(
+      {{messages::kTorrentFilesFilter, "*.torrent"}, {messages::kAllFilesFilter, "*.*"}});
+  if (choice.path.empty()) {
+    return;
+  }
+  view_.SetTorrentPath(ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
+}
+
+void CreatorPresenter::OnCreate() {
+  if (HasJobThread()) {
+    return;
+  }
+  view_.SetProgress(0);
+  CreationJob& job = jobThread_.NewJob();
+  job.contentPath = view_.ContentPath();
+  job.torrentPath = view_.TorrentPath();
+  if (job.contentPath.empty() || job.torrentPath.empty()) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kPathsMissing, Icon::Warning);
+    return;
+  }
+  if (!SplitTrackerText(view_.TrackerText(), job.announceList)) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kNoMemoryForTrackers, Icon::Error);
+  }
+  job.createdBy = messages::kProgramName;
+  job.comment = view_.Comment();
+  job.isFolder = view_.SelectedContentKind() == ContentKind::Folder ? 1 : 0;
+  job.pieceLength = PieceLengthForItem(view_.PieceSizeIndex());
+  job.isPrivate = view_.IsPrivateChecked() ? 1 : 0;
+  if (!jobThread_.Start()) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kThreadFailed, Icon::Warning);
+    return;
+  }
+  loop_.StartTicks(kEndCheckPeriod, [this] { CheckJobEnd(); });
+}
+
+void CreatorPresenter::CheckJobEnd() {
+  // While the abort question is open the answer decides what happens to the job.
+  if (aborting_ || !jobThread_.HasEnded()) {
+    return;
+  }
+  loop_.StopTicks();
+  jobThread_.Forget();
+  const CreationJob& job = jobThread_.job();
+  if (job.done == 1 && job.error == 0) {
+    dialogs_.ShowMessage(messages::kBoxTitle, messages::kCreated, Icon::Information);
+    return;
+  }
+  ReportCreateError(dialogs_, job.error, job.errorFile, messages::kProgramName);
+}
+
+bool CreatorPresenter::OnClose() {
+  if (aborting_) {
+    return false;
+  }
+  if (!HasJobThread()) {
+    return true;
+  }
+  if (!jobThread_.HasEnded()) {
+    AskAndAbort();
+    return false;
+  }
+  // A job that ended but whose end has not been checked yet goes without its outcome message.
+  loop_.StopTicks();
+  jobThread_.Forget();
+  return true;
+}
+
+void CreatorPresenter::AskAndAbort() {
+  aborting_ = true;
+  if (!dialogs_.AskYesNo(messages::kBoxTitle, messages::kAbortQuestion)) {
+    aborting_ = false;
+    return;
+  }
+  loop_.StopTicks();
+  jobThread_.Abort();
+  view_.SetStatusText(std::string());
+  view_.SetProgress(0);
+  dialogs_.ShowMessage(messages::kBoxTitle, messages::kAborted, Icon::Warning);
+  aborting_ = false;
+}
+
+void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
+  if (change.statusText) {
+    view_.SetStatusText(*change.statusText);
+  }
+  if (change.barPosition) {
+    view_.SetProgress(*change.barPosition);
+  }
+}
+
+void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+  // One torrent is made of one file or one folder.
+  if (HasJobThread() || paths.size() != 1) {
+    return;
+  }
+  TakeContent(paths.front());
+}
+
+void CreatorPresenter::OpenStartUpPath(const std::string& path) { TakeContent(path); }
+
+void CreatorPresenter::TakeContent(const std::string& given) {
+  if (given.empty()) {
+    return;
+  }
+  const std::string path = AbsolutePath(given);
+  if (platform::QueryFileSize(path) > 0) {
+    view_.SelectContentKind(ContentKind::File);
+    view_.SetContentPath(path);
+    return;
+  }
+  const std::string folder = WithTrailingSeparator(path);
+  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+    view_.SelectContentKind(ContentKind::Folder);
+    view_.SetContentPath(folder);
+  }
+}
+
+}  // namespace seedcraft
