@@ -127,6 +127,7 @@ TEST_F(EditorWindowTest, SaveWritesTheChangedCommentAndTrackerAndShowsTheFileAga
 
   const char* results = std::getenv("SEEDCRAFT_WIN32_RESULTS");
   if (results != nullptr) {
+    std::filesystem::create_directories(results);
     std::filesystem::copy_file(path, std::filesystem::path(results) / "edited.torrent",
                                std::filesystem::copy_options::overwrite_existing);
   }
