@@ -14,6 +14,7 @@
 #include "editor/editor_messages.h"
 #include "tests/editor/fake_editor_view.h"
 #include "tests/editor/torrent_fixture.h"
+#include "tests/support/environment.h"
 #include "tests/support/failing_file_io.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
@@ -138,10 +139,8 @@ TEST_F(EditorPresenterTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
       {2147483647, "19.01.2038 03:14"},
       {4294967296LL + 60, "01.01.1970 00:01"},  // only the low 32 bits count
   };
-  const char* previous = getenv("TZ");
-  const std::string saved = previous ? previous : "";
   for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Pacific/Kiritimati"}) {
-    setenv("TZ", zone, 1);
+    const ScopedEnvironment timeZone("TZ", zone);
     tzset();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(zone) + " " + c.shown);
@@ -152,7 +151,6 @@ TEST_F(EditorPresenterTest, CreationDateIsShownInUtcWhateverTheTimeZone) {
       EXPECT_EQ(view.shown.creationDate, c.shown);
     }
   }
-  previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
   tzset();
 }
 
@@ -394,20 +392,35 @@ TEST_F(EditorPresenterTest, FailedReloadAfterASaveIsReportedLikeAnyFailedLoad) {
   // Every read fails once the file written has been closed.
   class ReadsFailAfterTheSave : public platform::FileIo {
    public:
-    bool Create(const std::string& path, platform::CreateMode mode, std::uint32_t permissions,
-                platform::NativeHandle& handle) override {
-      const bool created = FileIo::Create(path, mode, permissions, handle);
+    bool Create(const std::string& path, platform::CreateMode mode,
+                platform::NewFileAccess access, platform::NativeHandle& handle,
+                platform::FileError& error) override {
+      const bool created = FileIo::Create(path, mode, access, handle, error);
       if (created) {
         written_ = handle;
       }
       return created;
     }
-    bool Close(platform::NativeHandle handle) override {
-      saved_ = saved_ || (written_ && handle == *written_);
-      return FileIo::Close(handle);
+    // Where the system allows it, the new file is made without a name and named when complete.
+    bool CreateUnnamed(const std::string& folder, platform::NewFileAccess access,
+                       platform::NativeHandle& handle, platform::FileError& error) override {
+      const bool created = FileIo::CreateUnnamed(folder, access, handle, error);
+      if (created) {
+        written_ = handle;
+      }
+      return created;
     }
-    std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size) override {
-      return saved_ ? -1 : FileIo::Read(handle, buffer, size);
+    bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+      saved_ = saved_ || (written_ && handle == *written_);
+      return FileIo::Close(handle, error);
+    }
+    std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size,
+                      platform::FileError& error) override {
+      if (saved_) {
+        error = platform::FileError::Failed;
+        return -1;
+      }
+      return FileIo::Read(handle, buffer, size, error);
     }
 
    private:
