@@ -53,7 +53,7 @@ void PieceWorkers::Stop() {
   stopRequested_.store(true, std::memory_order_relaxed);
   // Moves the window so that the threads waiting for it wake and see the request.
   released_.fetch_add(static_cast<std::int64_t>(window_), std::memory_order_release);
-  released_.notify_all();
+  Announce(windowMoved_);
   for (std::thread& thread : threads_) {
     thread.join();
   }
@@ -67,9 +67,11 @@ void PieceWorkers::Work(PieceReader& reader) {
     if (batch >= batches_.count) {
       return;
     }
-    for (std::int64_t released = released_.load(std::memory_order_acquire);
-         batch >= released + window; released = released_.load(std::memory_order_acquire)) {
-      released_.wait(released, std::memory_order_acquire);
+    {
+      std::unique_lock lock(mutex_);
+      windowMoved_.wait(lock, [&] {
+        return batch < released_.load(std::memory_order_acquire) + window;
+      });
     }
     if (stopRequested_.load(std::memory_order_relaxed)) {
       return;
@@ -78,7 +80,7 @@ void PieceWorkers::Work(PieceReader& reader) {
     slot.outcome =
         reader.Hash(batches_.FirstPiece(batch), batches_.PiecesIn(batch), slot.digests.get());
     slot.ready.store(true, std::memory_order_release);
-    slot.ready.notify_one();
+    Announce(batchReady_);
   }
 }
 
@@ -86,11 +88,21 @@ BatchResult PieceWorkers::Take(std::int64_t batch) {
   if (batch > 0) {
     SlotOf(batch - 1).ready.store(false, std::memory_order_relaxed);
     released_.store(batch, std::memory_order_release);
-    released_.notify_all();
+    Announce(windowMoved_);
   }
   Slot& slot = SlotOf(batch);
-  slot.ready.wait(false, std::memory_order_acquire);
+  {
+    std::unique_lock lock(mutex_);
+    batchReady_.wait(lock, [&] { return slot.ready.load(std::memory_order_acquire); });
+  }
   return {.outcome = slot.outcome, .digests = slot.digests.get()};
+}
+
+void PieceWorkers::Announce(std::condition_variable& change) {
+  // A waiter that saw the old value holds the lock until it waits, so taking the lock here puts
+  // the notification after its wait has begun.
+  { const std::lock_guard lock(mutex_); }
+  change.notify_all();
 }
 
 }  // namespace seedcraft

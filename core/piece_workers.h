@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +70,8 @@ class PieceWorkers {
 
   void Work(PieceReader& reader);
   void Stop();
+  // Wakes the waiters of `change` after a value they wait on was stored.
+  void Announce(std::condition_variable& change);
   Slot& SlotOf(std::int64_t batch) {
     return slots_[static_cast<std::size_t>(batch % static_cast<std::int64_t>(window_))];
   }
@@ -78,6 +82,11 @@ class PieceWorkers {
   std::atomic<std::int64_t> nextBatch_{0};  // the next batch a thread claims
   std::atomic<std::int64_t> released_{0};   // batches the consumer is done with
   std::atomic<bool> stopRequested_{false};
+  // Waiting goes through a condition variable rather than std::atomic::wait: libstdc++ 12 builds
+  // that wait where the system has no futex, as on Windows, and there it can miss a wake-up.
+  std::mutex mutex_;
+  std::condition_variable windowMoved_;
+  std::condition_variable batchReady_;
   std::vector<std::unique_ptr<PieceReader>> readers_;
   std::vector<std::thread> threads_;
 };

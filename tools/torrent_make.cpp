@@ -1,9 +1,12 @@
 // Creates a .torrent file the way the creator window does, for tests and benchmarks:
 //   torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT] [--private]
-//                [--progress] CONTENT OUT
+//                [--progress] [--creation-date SECONDS] CONTENT OUT
+// A creation date given makes the output the same on every run, for comparisons.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,7 +24,7 @@ constexpr char kCreatedBy[] = "Seedcraft 2.0";
 int Usage() {
   std::fputs(
       "usage: torrent_make [--folder] [--piece-length N] [--tracker URL]... [--comment TEXT]\n"
-      "                    [--private] [--progress] CONTENT OUT\n",
+      "                    [--private] [--progress] [--creation-date SECONDS] CONTENT OUT\n",
       stderr);
   return 2;
 }
@@ -38,9 +41,16 @@ void PrintProgress(const std::string& text, float percent) {
   std::fprintf(stderr, "%s\t%g\n", text.c_str(), static_cast<double>(percent));
 }
 
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
+  std::optional<std::int64_t> creationDate;
   seedcraft::CreationJob job;
   seedcraft::ResetCreationJob(job);
   job.createdBy = kCreatedBy;
@@ -60,12 +70,15 @@ int ProgramMain(int argc, char** argv) {
     } else if (argument == "--comment" && hasValue) {
       job.comment = argv[++i];
     } else if (argument == "--piece-length" && hasValue) {
-      const std::string_view value = argv[++i];
-      const auto [end, error] =
-          std::from_chars(value.data(), value.data() + value.size(), job.pieceLength);
-      if (error != std::errc() || end != value.data() + value.size()) {
+      if (!ParseNumber(argv[++i], job.pieceLength)) {
         return Usage();
       }
+    } else if (argument == "--creation-date" && hasValue) {
+      std::int64_t seconds = 0;
+      if (!ParseNumber(argv[++i], seconds)) {
+        return Usage();
+      }
+      creationDate = seconds;
     } else if (argument.starts_with("--") || pathCount == 2) {
       return Usage();
     } else {
@@ -78,7 +91,13 @@ int ProgramMain(int argc, char** argv) {
   job.contentPath = ChooserPath(paths[0]);
   job.torrentPath = ChooserPath(paths[1]);
 
-  std::thread worker([&job] { seedcraft::RunCreationJob(job); });
+  std::thread worker([&job, creationDate] {
+    if (creationDate) {
+      seedcraft::RunCreationJob(job, [seconds = *creationDate] { return seconds; });
+    } else {
+      seedcraft::RunCreationJob(job);
+    }
+  });
   worker.join();
   if (job.done == 1) {
     return 0;

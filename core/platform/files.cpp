@@ -4,9 +4,11 @@
 #include <atomic>
 #include <new>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "core/platform/folder_listing.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -49,15 +51,9 @@ std::size_t NameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The part of a target's name that its temporary files repeat; never cut inside a UTF-8
-// sequence.
+// The part of a target's name that its temporary files repeat.
 std::string_view KeptName(std::string_view name) {
-  std::size_t kept = std::min(name.size(), kKeptNameBytes);
-  while (kept > 0 && kept < name.size() &&
-         (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
-    --kept;
-  }
-  return name.substr(0, kept);
+  return name.substr(0, Utf8PrefixLength(name, kKeptNameBytes));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -65,22 +61,31 @@ std::string FolderOf(const std::string& path) {
   return start == 0 ? std::string(".") : path.substr(0, start);
 }
 
-// Writes all of `data` at `offset` on; false at the first failure.
-bool WriteAllAt(FileIo& io, NativeHandle handle, const unsigned char* data, std::size_t size,
-                std::int64_t offset, FileError& error) {
-  while (size > 0) {
-    const std::int64_t put = io.WriteAt(handle, data, size, offset, error);
+// Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
+// false at the first failure (a write of nothing counts as one).
+template <typename WriteSome>
+bool WriteAll(const void* data, std::size_t size, FileError& error, WriteSome writeSome) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::int64_t put = writeSome(bytes + done, size - done, done);
     if (put <= 0) {
       if (put == 0) {
         error = FileError::Failed;
       }
       return false;
     }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-    offset += put;
+    done += static_cast<std::size_t>(put);
   }
   return true;
+}
+
+bool WriteAllAt(FileIo& io, NativeHandle handle, const void* data, std::size_t size,
+                std::int64_t offset, FileError& error) {
+  return WriteAll(
+      data, size, error, [&](const unsigned char* from, std::size_t left, std::size_t done) {
+        return io.WriteAt(handle, from, left, offset + static_cast<std::int64_t>(done), error);
+      });
 }
 
 }  // namespace
@@ -108,6 +113,17 @@ std::int64_t QueryFileSize(const std::string& path) {
 bool RemoveFile(const std::string& path) {
   FileError error = FileError::None;
   return CurrentFileIo().Remove(path, error);
+}
+
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
+  PathFacts facts;
+  FileError error = FileError::None;
+  if (path.empty() || !CurrentFileIo().Query(path, facts, error) ||
+      facts.kind == PathKind::Missing || facts.identity == FileIdentity{}) {
+    return false;
+  }
+  identity = facts.identity;
+  return true;
 }
 
 bool CanWriteFile(const std::string& path) {
@@ -226,7 +242,8 @@ OutputFile::~OutputFile() { Close(); }
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(other.handle_),
       open_(std::exchange(other.open_, false)),
-      bytesWritten_(other.bytesWritten_),
+      holding_(std::exchange(other.holding_, false)),
+      held_(std::move(other.held_)),
       error_(other.error_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -234,7 +251,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     Close();
     handle_ = other.handle_;
     open_ = std::exchange(other.open_, false);
-    bytesWritten_ = other.bytesWritten_;
+    holding_ = std::exchange(other.holding_, false);
+    held_ = std::move(other.held_);
     error_ = other.error_;
   }
   return *this;
@@ -242,7 +260,6 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 bool OutputFile::CreateOrTruncate(const std::string& path) {
   Close();
-  bytesWritten_ = 0;
   open_ = CurrentFileIo().Create(path, CreateMode::CreateOrTruncate, NewFileAccess::Default,
                                  handle_, error_);
   return open_;
@@ -250,7 +267,6 @@ bool OutputFile::CreateOrTruncate(const std::string& path) {
 
 bool OutputFile::CreateNew(const std::string& path, NewFileAccess access) {
   Close();
-  bytesWritten_ = 0;
   open_ = CurrentFileIo().Create(path, CreateMode::New, access, handle_, error_);
   return open_;
 }
@@ -259,7 +275,13 @@ void OutputFile::Adopt(NativeHandle handle) {
   Close();
   handle_ = handle;
   open_ = true;
-  bytesWritten_ = 0;
+}
+
+void OutputFile::HoldInMemory() { holding_ = true; }
+
+std::string OutputFile::TakeHeld() {
+  holding_ = false;
+  return std::exchange(held_, std::string());
 }
 
 bool OutputFile::IsOpen() const { return open_; }
@@ -268,21 +290,15 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   if (!open_) {
     return false;
   }
-  FileIo& io = CurrentFileIo();
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    const std::int64_t put = io.Write(handle_, bytes, size, error_);
-    if (put <= 0) {
-      if (put == 0) {
-        error_ = FileError::Failed;
-      }
-      return false;
-    }
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-    bytesWritten_ += put;
+  if (holding_) {
+    held_.append(static_cast<const char*>(data), size);
+    return true;
   }
-  return true;
+  FileIo& io = CurrentFileIo();
+  return WriteAll(data, size, error_,
+                  [&](const unsigned char* from, std::size_t left, std::size_t) {
+                    return io.Write(handle_, from, left, error_);
+                  });
 }
 
 bool OutputFile::Sync() { return open_ && CurrentFileIo().Sync(handle_, error_); }
@@ -292,6 +308,8 @@ bool OutputFile::Close() {
     return true;
   }
   open_ = false;
+  holding_ = false;
+  held_.clear();
   return CurrentFileIo().Close(handle_, error_);
 }
 
@@ -396,6 +414,7 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
     }
     undo->kind = InPlaceUndo::Kind::Created;
     undo_ = std::move(undo);
+    file_.HoldInMemory();
     return true;
   }
   if (facts.kind == PathKind::File && !ReadOldBytes(*undo)) {
@@ -408,6 +427,9 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
     return false;
   }
   file_.Adopt(handle);
+  if (undo->kind == InPlaceUndo::Kind::OldBytes) {
+    file_.HoldInMemory();
+  }
   undo_ = std::move(undo);
   return true;
 }
@@ -463,9 +485,13 @@ bool ReplacementFile::Commit() {
 bool ReplacementFile::CommitInPlace() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
-  const bool cut = undo_->kind == InPlaceUndo::Kind::Stream ||
-                   io.Resize(file_.handle(), file_.bytesWritten(), error);
-  if (!cut || !file_.Sync()) {
+  bool written = true;
+  if (undo_->kind != InPlaceUndo::Kind::Stream) {
+    const std::string bytes = file_.TakeHeld();
+    written = WriteAllAt(io, file_.handle(), bytes.data(), bytes.size(), 0, error) &&
+              io.Resize(file_.handle(), static_cast<std::int64_t>(bytes.size()), error);
+  }
+  if (!written || !file_.Sync()) {
     Discard();
     return false;
   }

@@ -50,9 +50,18 @@ enum class NewFileAccess : std::uint8_t {
 
 enum class PathKind : std::uint8_t { Missing, File, Folder, Other };
 
+// Names one file whatever path or link reaches it: another hard link or a bind mount of a file
+// has the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct PathFacts {
   PathKind kind = PathKind::Missing;
   std::int64_t size = 0;  // of a file, and of an Other (a device) where the system tells it
+  FileIdentity identity;  // all zero where the system tells none
 };
 
 // The system calls behind the file layer, one implementation per operating system. Tests derive
@@ -77,7 +86,8 @@ class FileIo {
   // file.
   virtual bool CreateUnnamed(const std::string& folder, NewFileAccess access, NativeHandle& handle,
                              FileError& error);
-  // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists).
+  // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists). Never
+  // called where CreateUnnamed is Unsupported.
   virtual bool LinkUnnamed(NativeHandle handle, const std::string& path, FileError& error);
   // Gives the new file `handle` the owner and access rights of the file at `model`, as far as
   // the system lets this user hand a file over; fails when the access rights cannot be set.
@@ -135,6 +145,9 @@ inline constexpr std::int64_t kPathIsFolder = -2;
 std::int64_t QueryFileSize(const std::string& path);
 
 bool RemoveFile(const std::string& path);
+
+// The identity of the file that `path` leads to after its links; false when there is none.
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity);
 
 // True when `path` names no file yet, or a file that this process may open for writing.
 bool CanWriteFile(const std::string& path);
@@ -197,6 +210,10 @@ class OutputFile {
   bool CreateNew(const std::string& path, NewFileAccess access = NewFileAccess::OwnerOnly);
   // Takes over a handle open for writing.
   void Adopt(NativeHandle handle);
+  // From now on the bytes written are held in memory, not written to the file, until TakeHeld.
+  // Out of memory then shows as std::bad_alloc.
+  void HoldInMemory();
+  std::string TakeHeld();
   bool IsOpen() const;
   // Writes all `size` bytes, or answers false.
   bool Write(const void* data, std::size_t size);
@@ -205,15 +222,14 @@ class OutputFile {
   // Closes the file; false when the system reports a failure (the bytes may be lost).
   bool Close();
   NativeHandle handle() const { return handle_; }
-  // The bytes written since the file was created or adopted.
-  std::int64_t bytesWritten() const { return bytesWritten_; }
   // Why the last call failed.
   FileError error() const { return error_; }
 
  private:
   NativeHandle handle_{};
   bool open_ = false;
-  std::int64_t bytesWritten_ = 0;
+  bool holding_ = false;
+  std::string held_;
   FileError error_ = FileError::None;
 };
 
@@ -235,9 +251,10 @@ class ReplacementFile {
   // regular file (a device or a pipe is to be written where it is).
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
-  // device or a pipe): the new bytes go over the old ones, which are kept in memory and put back
-  // on every failure and on Discard (a target that did not exist is removed again). Only a
-  // process killed while it writes can leave the file damaged.
+  // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
+  // in one go; the old ones are kept in memory too and put back on every failure (a target that
+  // did not exist is removed again). Only a process killed during that one write can leave the
+  // file damaged. A device or a pipe is written as the bytes come, with nothing to take back.
   bool CreateInPlace(const std::string& target);
   OutputFile& file() { return file_; }
   // The named temporary file the new bytes go to; empty while they go to an unnamed file or in

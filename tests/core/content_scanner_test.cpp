@@ -12,6 +12,7 @@
 
 #include "core/listing_order.h"
 #include "core/platform/folder_listing.h"
+#include "core/platform/path_separator.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -39,10 +40,13 @@ TEST(ContentScanner, ListsDepthFirstAndPutsEachNewEntryInFront) {
   dir.WriteFile("c/e.txt", "");
   dir.WriteFile("c/.git/x/y/name", "4444");
   dir.MakeFolder("c/empty/inner");
-  const Listed expected = {
-      {"e.txt", 0}, {"b/d.txt", 3}, {"b/c.txt", 2}, {"a.txt", 1}, {".git/x/y/name", 4}};
+  const Listed expected = {{"e.txt", 0},
+                           {testing::NativePath("b/d.txt"), 3},
+                           {testing::NativePath("b/c.txt"), 2},
+                           {"a.txt", 1},
+                           {testing::NativePath(".git/x/y/name"), 4}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
-  EXPECT_EQ(Scan(dir.Path("c") + "/"), expected);
+  EXPECT_EQ(Scan(dir.Path("c") + platform::kPathSeparator), expected);
 }
 
 TEST(ContentScanner, EmptyFoldersMissingFoldersAndAnAbortYieldNothing) {
@@ -92,12 +96,16 @@ TEST(FolderListing, OrdersNamesAsNtfsDoes) {
 
 TEST(ContentScanner, ListsEachFolderInNtfsOrder) {
   testing::TempDir dir;
-  for (const char* name : {"_x", "b", "A", "a", "\u044f", "\u0451", "Z"}) {
+  for (const char* name : {"_x", "b", "A", "\u044f", "\u0451", "Z"}) {
     dir.WriteFile(std::string("c/") + name, "");
   }
+  Listed expected = {{"\u044f", 0}, {"\u0451", 0}, {"_x", 0}, {"Z", 0}, {"b", 0}, {"A", 0}};
+  // Windows keeps one of two names that differ only in case; elsewhere both are listed.
+#ifndef _WIN32
+  dir.WriteFile("c/a", "");
+  expected.insert(expected.end() - 1, {"a", 0});
+#endif
   // Found as A, a, b, Z, _x, ё, я; listed in reverse.
-  const Listed expected = {{"\u044f", 0}, {"\u0451", 0}, {"_x", 0}, {"Z", 0},
-                           {"b", 0},       {"a", 0},       {"A", 0}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
 }
 
@@ -112,11 +120,14 @@ TEST(ContentScanner, ListsFilesDownTo99LevelsBelowTheContentFolder) {
       dir.WriteFile(relative + "/at" + std::to_string(level), "x");
     }
   }
-  const Listed expected = {{prefix.substr(0, 2 * 99) + "at99", 1}};
+  const Listed expected = {{testing::NativePath(prefix.substr(0, 2 * 99) + "at99"), 1}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
 }
 
 TEST(ContentScanner, FollowsLinksToFoldersButNeverBackUpTheWalk) {
+#ifdef _WIN32
+  GTEST_SKIP() << testing::kNoLinksOnWindows;
+#endif
   testing::TempDir dir;
   dir.WriteFile("c/f", "1");
   dir.WriteFile("c/sub/g", "22");
@@ -132,7 +143,10 @@ TEST(ContentScanner, FollowsLinksToFoldersButNeverBackUpTheWalk) {
   // Windows has no FIFO in its file system.
   ASSERT_EQ(::mkfifo(dir.Path("c/pipe").c_str(), 0600), 0);
 #endif
-  const Listed expected = {{"sub/out/h", 3}, {"sub/g", 2}, {"file-link", 4}, {"f", 1}};
+  const Listed expected = {{testing::NativePath("sub/out/h"), 3},
+                           {testing::NativePath("sub/g"), 2},
+                           {"file-link", 4},
+                           {"f", 1}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
 }
 

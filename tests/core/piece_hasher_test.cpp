@@ -46,7 +46,7 @@ struct Content {
       stream += file.bytes;
     }
   }
-  std::string Root() const { return dir.Path() + "/"; }
+  std::string Root() const { return dir.Path() + platform::kPathSeparator; }
   std::string PathOf(const std::string& name) const { return dir.Path(name); }
 
   TempDir dir;
@@ -569,7 +569,6 @@ TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
   {
     platform::OutputFile out;
     ASSERT_TRUE(out.CreateOrTruncate(big));
-    std::filesystem::resize_file(big, kHoleSize);
   }
   std::filesystem::resize_file(big, kHoleSize + 5);
   {
@@ -583,7 +582,7 @@ TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
   constexpr std::int32_t kPieceLength = 16 * 1024 * 1024;
   std::vector<std::string> hashes;
   AbortFlag abortFlag{0};
-  ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + "/", entries, hashes, nullptr, abortFlag));
+  ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + platform::kPathSeparator, entries, hashes, nullptr, abortFlag));
   ASSERT_EQ(hashes.size(), std::size_t(kHoleSize / kPieceLength + 1));
   const std::string zeros(kPieceLength, '\0');
   const std::string zeroPiece = ToHex(Sha1(zeros.data(), zeros.size()));

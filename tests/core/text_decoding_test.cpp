@@ -14,6 +14,14 @@ using namespace std::string_literals;
 
 const std::string kReplacement = "\xef\xbf\xbd";
 
+// "V" and "i" with a hook above in CP1258: iconv composes the letter and its accent into U+1EC9;
+// Windows keeps the accent as U+0309 after the letter.
+#ifdef _WIN32
+const std::string kVietnameseHookAboveI = "Vi\xcc\x89";
+#else
+const std::string kVietnameseHookAboveI = "V\xe1\xbb\x89";
+#endif
+
 TEST(TextDecoding, Utf8ReplacesEachMaximalSubpart) {
   struct Case {
     std::string bytes;
@@ -119,7 +127,7 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
       {.locale = "ru_RU.UTF-8", .bytes = "\xcf\0\xcf"s, .text = "\xd0\x9f"},
       // Code pages that compose a letter with a following accent keep the letter back until the
       // next byte: the last one, and the one before an undefined byte, must still come out.
-      {.locale = "vi_VN", .bytes = "Vi\xd2t", .text = "V\xe1\xbb\x89t"},
+      {.locale = "vi_VN", .bytes = "Vi\xd2t", .text = kVietnameseHookAboveI + "t"},
       {.locale = "vi_VN", .bytes = "\xe0\x81", .text = "\xc3\xa0\xc2\x81"},
       {.locale = "he_IL", .bytes = "\xf9\xec\xe5\xed", .text = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
   };

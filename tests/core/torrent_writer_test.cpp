@@ -46,6 +46,7 @@ namespace {
 
 using testing::FailingFileIo;
 using testing::FailurePlan;
+using testing::NativePath;
 using testing::ReadFile;
 using testing::TempDir;
 using namespace std::string_literals;
@@ -422,6 +423,9 @@ TEST(TorrentWriter, KeepsTheOldFilesOwnerWhereAllowed) {
 #endif
 
 TEST(TorrentWriter, WritesThroughASymbolicLinkAndKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << testing::kNoLinksOnWindows;
+#endif
   TempDir dir;
   const std::string real = dir.WriteFile("store/real.torrent", "old bytes");
   dir.MakeFolder("links");
@@ -558,7 +562,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 TEST(TemporaryPathBeside, IsAFreshHiddenNameInTheSameFolderWithinTheNameLimit) {
-  EXPECT_EQ(platform::TemporaryPathBeside("/a/b/x.torrent").rfind("/a/b/.x.torrent.", 0), 0u);
+  EXPECT_EQ(platform::TemporaryPathBeside(NativePath("/a/b/x.torrent"))
+                .rfind(NativePath("/a/b/.x.torrent."), 0),
+            0u);
   EXPECT_EQ(platform::TemporaryPathBeside("x.torrent").rfind(".x.torrent.", 0), 0u);
   EXPECT_NE(platform::TemporaryPathBeside("/a/x"), platform::TemporaryPathBeside("/a/x"));
 
@@ -566,7 +572,7 @@ TEST(TemporaryPathBeside, IsAFreshHiddenNameInTheSameFolderWithinTheNameLimit) {
   std::string longName;
   for (int i = 0; i < 127; ++i) longName += "\xd0\x96";
   longName += "z";
-  const std::string temporary = platform::TemporaryPathBeside("/a/" + longName);
+  const std::string temporary = platform::TemporaryPathBeside(NativePath("/a/") + longName);
   const std::string name = temporary.substr(3);
   EXPECT_LE(name.size(), 255u);
   const std::size_t dot = name.rfind('.');

@@ -131,7 +131,7 @@ TEST(CreationJob, WritesAFolderInScanOrderWithPiecesAcrossFiles) {
       I(70000) + S("path") + "l" + S("sub") + S("b.bin") + "ee" + "d" + S("length") + I(3) +
       S("path") + "l" + S("a.txt") + "ee" + "e" + S("name") + S("Movie") + S("piece length") +
       I(16384) + S("pieces") + Pieces("ff" + b + a, 16384) + S("private") + I(1) + "ee";
-  for (const std::string suffix : {"", "/"}) {
+  for (const std::string& suffix : {std::string(), std::string(1, platform::kPathSeparator)}) {
     JobRun run(dir.Path("Movie") + suffix, dir.Path("out.torrent"), true);
     run.job.announceList = {"udp://one", "http://two/a"};
     run.job.comment = "\u0442\u0435\u0441\u0442";
@@ -263,7 +263,7 @@ std::map<std::string, std::string> Snapshot(const testing::TempDir& dir) {
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     if (fs::is_regular_file(entry.symlink_status())) {
       files[Utf8FromPath(fs::relative(entry.path(), dir.path()))] =
-          testing::ReadFile(entry.path());
+          testing::ReadFile(Utf8FromPath(entry.path()));
     }
   }
   return files;
@@ -286,6 +286,9 @@ void MakeFailureFixture(const testing::TempDir& dir) {
 }
 
 TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << testing::kNoLinksOnWindows;
+#endif
   enum class Output { Untouched, Gone };
   enum class Concerns { Nothing, Content, Torrent };
   struct Case {
@@ -345,7 +348,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
     testing::TempDir dir;
     MakeFailureFixture(dir);
     const auto resolve = [&dir](std::string text) {
-      return text.starts_with('@') ? dir.Path() + "/" + text.substr(1) : text;
+      return text.starts_with('@') ? dir.Path(text.substr(1)) : text;
     };
     auto expected = Snapshot(dir);
     if (c.output == Output::Gone) {
@@ -484,7 +487,7 @@ TEST(CreationJob, FailsAndDeletesItsFileWhenTheOutputCannotBeWritten) {
     EXPECT_EQ(run.job.errorFile, dir.Path("out.torrent")) << c.what;
     EXPECT_FALSE(fs::exists(dir.Path("out.torrent"))) << c.what;
     const bool hashed = std::any_of(run.calls.begin(), run.calls.end(), [](const auto& call) {
-      return call.text.find('/') != std::string::npos;
+      return call.text.find(platform::kPathSeparator) != std::string::npos;
     });
     EXPECT_EQ(hashed, c.hashes) << c.what;
   }

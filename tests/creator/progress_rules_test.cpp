@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace seedcraft {
 namespace {
 
@@ -31,16 +33,21 @@ TEST(ShortenStatusText, CutsLongPathsWithMoreThanTwoSeparators) {
       // Two code units for a character beyond the BMP: 39 characters, 41 units.
       {.text = "/a/b/" + std::string(34, 'x') + "\U0001F600",
        .shown = "/a/.../" + std::string(34, 'x') + "\U0001F600"},
-      // A backslash is an ordinary character of a name here.
+      // A backslash separates on Windows; elsewhere it is an ordinary character of a name.
       {.text = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak",
+#ifdef _WIN32
+       .shown = "C:\\Games\\...\\terrain_textures.pak"},
+#else
        .shown = "C:\\Games\\Setup\\Data\\Level01\\terrain_textures.pak"},
+#endif
       {.text = "\u0421\u0431\u043e\u0440 \u0438\u043d\u0444\u043e\u0440\u043c\u0430\u0446\u0438"
                "\u0438 \u043e \u0444\u0430\u0439\u043b\u0430\u0445.",
        .shown = "\u0421\u0431\u043e\u0440 \u0438\u043d\u0444\u043e\u0440\u043c\u0430\u0446\u0438"
                 "\u0438 \u043e \u0444\u0430\u0439\u043b\u0430\u0445."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShortenStatusText(c.text), c.shown) << c.text;
+    EXPECT_EQ(ShortenStatusText(testing::NativePath(c.text)), testing::NativePath(c.shown))
+        << c.text;
   }
 }
 
@@ -77,8 +84,11 @@ TEST(ProgressFilter, ShowsTextOnChangeAndTheBarOnEachNewWholePercent) {
   };
   ProgressFilter filter;
   for (const Step& step : steps) {
-    const ProgressFilter::Change change = filter.Update(step.text, step.percent);
-    EXPECT_EQ(change.statusText, step.statusText) << step.text << " " << step.percent;
+    const ProgressFilter::Change change =
+        filter.Update(testing::NativePath(step.text), step.percent);
+    const std::optional<std::string> shown =
+        step.statusText ? std::optional(testing::NativePath(*step.statusText)) : std::nullopt;
+    EXPECT_EQ(change.statusText, shown) << step.text << " " << step.percent;
     EXPECT_EQ(change.barPosition, step.bar) << step.text << " " << step.percent;
   }
 }

@@ -6,10 +6,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import libtorrent as lt
+
+from peer_content import assert_libtorrent_seeds, patterned, write
 
 BUILD_DIR = None
 
@@ -22,17 +23,6 @@ def torrent_make(*args):
 def decode(path):
     with open(path, "rb") as stream:
         return lt.bdecode(stream.read())
-
-
-def patterned(size, seed):
-    block = hashlib.sha256(str(seed).encode()).digest() * 2048
-    return (block * (size // len(block) + 1))[:size]
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as stream:
-        stream.write(data)
 
 
 class PeerCase(unittest.TestCase):
@@ -48,29 +38,6 @@ class PeerCase(unittest.TestCase):
         result = torrent_make(*options, content, out)
         self.assertEqual(result.returncode, 0, result.stderr)
         return out
-
-    def assert_libtorrent_seeds(self, torrent, save_path):
-        """A session pointed at the content checks every piece and finds it valid."""
-        info = lt.torrent_info(torrent)
-        session = lt.session({
-            "listen_interfaces": "127.0.0.1:0",
-            "enable_dht": False, "enable_lsd": False,
-            "enable_upnp": False, "enable_natpmp": False,
-            "alert_mask": lt.alert.category_t.status_notification,
-        })
-        params = lt.add_torrent_params()
-        params.ti = info
-        params.save_path = save_path
-        handle = session.add_torrent(params)
-        deadline = time.monotonic() + 120
-        checked = False
-        while not checked and time.monotonic() < deadline:
-            session.wait_for_alert(500)
-            checked = any(isinstance(a, lt.torrent_checked_alert) for a in session.pop_alerts())
-        self.assertTrue(checked, "libtorrent did not finish checking")
-        status = handle.status()
-        self.assertEqual(status.num_pieces, info.num_pieces())
-        self.assertTrue(status.is_seeding)
 
     def assert_transmission_reads(self, torrent, names):
         shown = subprocess.run(["transmission-show", torrent], capture_output=True, text=True)
@@ -114,7 +81,7 @@ class SingleFile(PeerCase):
         self.assertEqual(sorted(t.url.encode() for t in info.trackers()), trackers)
         self.assertEqual(info.comment(), "a comment")
         self.assertEqual(info.creator(), "Seedcraft 2.0")
-        self.assert_libtorrent_seeds(torrent, self.root)
+        assert_libtorrent_seeds(self, torrent, self.root)
         self.assert_transmission_reads(torrent, ["movie.mkv", "Seedcraft 2.0"])
 
     def test_sparse_file_beyond_4_gib(self):
@@ -149,7 +116,7 @@ class Folder(PeerCase):
         storage = info.files()
         listed = {storage.file_path(i): storage.file_size(i) for i in range(storage.num_files())}
         self.assertEqual(listed, {os.path.join(name, r): len(d) for r, d in files.items()})
-        self.assert_libtorrent_seeds(torrent, self.root)
+        assert_libtorrent_seeds(self, torrent, self.root)
         self.assert_transmission_reads(torrent, [name] + [os.path.basename(r) for r in files])
 
     def test_nested_folder_with_empty_files_and_a_file_spanning_pieces(self):

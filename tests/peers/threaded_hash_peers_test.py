@@ -24,7 +24,7 @@ class ThreadedHashing(peers.PeerCase):
         for piece_length in ("16384", "1048576"):
             with self.subTest(piece_length=piece_length):
                 torrent = self.make(folder, "--folder", "--piece-length", piece_length)
-                self.assert_libtorrent_seeds(torrent, self.root)
+                peers.assert_libtorrent_seeds(self, torrent, self.root)
 
 
 def main():

@@ -4,16 +4,26 @@
 
 namespace seedcraft::testing {
 
-std::int64_t FailingFileIo::Write(platform::NativeHandle handle, const void* data, std::size_t size,
-                                  platform::FileError& error) {
+bool FailingFileIo::Fails(std::size_t& size, platform::FileError& error) {
   if (++writes_ == plan_.failWrite) {
     error = platform::FileError::NoSpace;
-    return -1;
+    return true;
   }
   if (plan_.writeLimit != 0) {
     size = std::min(size, plan_.writeLimit);
   }
-  return FileIo::Write(handle, data, size, error);
+  return false;
+}
+
+std::int64_t FailingFileIo::Write(platform::NativeHandle handle, const void* data, std::size_t size,
+                                  platform::FileError& error) {
+  return Fails(size, error) ? -1 : FileIo::Write(handle, data, size, error);
+}
+
+std::int64_t FailingFileIo::WriteAt(platform::NativeHandle handle, const void* data,
+                                    std::size_t size, std::int64_t offset,
+                                    platform::FileError& error) {
+  return Fails(size, error) ? -1 : FileIo::WriteAt(handle, data, size, offset, error);
 }
 
 bool FailingFileIo::Sync(platform::NativeHandle handle, platform::FileError& error) {

@@ -10,7 +10,7 @@ namespace seedcraft::testing {
 
 // Which calls a FailingFileIo fails. Everything not named goes to the real system.
 struct FailurePlan {
-  int failWrite = 0;           // the Nth write fails (counting from 1); 0 fails none
+  int failWrite = 0;           // the Nth write, of either kind, fails (from 1); 0 fails none
   std::size_t writeLimit = 0;  // when not 0, a write takes at most this many bytes
   bool failSync = false;
   bool failClose = false;      // the file is closed all the same, as the system does
@@ -26,6 +26,8 @@ class FailingFileIo : public platform::FileIo {
 
   std::int64_t Write(platform::NativeHandle handle, const void* data, std::size_t size,
                      platform::FileError& error) override;
+  std::int64_t WriteAt(platform::NativeHandle handle, const void* data, std::size_t size,
+                       std::int64_t offset, platform::FileError& error) override;
   bool Sync(platform::NativeHandle handle, platform::FileError& error) override;
   bool Close(platform::NativeHandle handle, platform::FileError& error) override;
   bool Create(const std::string& path, platform::CreateMode mode, platform::NewFileAccess access,
@@ -37,6 +39,9 @@ class FailingFileIo : public platform::FileIo {
   int writes() const { return writes_; }
 
  private:
+  // Whether this write fails; otherwise the size it may take.
+  bool Fails(std::size_t& size, platform::FileError& error);
+
   FailurePlan plan_;
   int writes_ = 0;
 };

@@ -71,10 +71,8 @@ std::string NativePath(std::string_view relative) {
   return path;
 }
 
-std::string ReadFile(const std::string& path) { return ReadFile(PathFromUtf8(path)); }
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

@@ -27,11 +27,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Why tests of symbolic links do not run on Windows.
+inline constexpr char kNoLinksOnWindows[] =
+    "making a link needs a privilege on Windows, and the std::filesystem of mingw-w64 makes none";
+
 // `relative` with each "/" turned into the platform's separator.
 std::string NativePath(std::string_view relative);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
-std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace seedcraft::testing

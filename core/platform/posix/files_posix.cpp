@@ -98,6 +98,8 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
                : S_ISREG(info.st_mode) ? PathKind::File
                                        : PathKind::Other;
   facts.size = facts.kind == PathKind::Folder ? 0 : static_cast<std::int64_t>(info.st_size);
+  facts.identity = {static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }
 
@@ -190,10 +192,7 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
     ::fchown(handle, static_cast<uid_t>(-1), old.st_gid);
   }
   // Set after the owner, whose change may clear some bits.
-  if (::fchmod(handle, old.st_mode & 07777) != 0 && ::fchmod(handle, old.st_mode & 0777) != 0) {
-    return Failed(error);
-  }
-  return true;
+  return ::fchmod(handle, old.st_mode & 0777) == 0 || Failed(error);
 }
 
 bool FileIo::Length(NativeHandle handle, std::int64_t& length, FileError& error) {

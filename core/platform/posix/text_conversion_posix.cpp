@@ -1,10 +1,10 @@
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 #include "core/platform/text_conversion.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -80,15 +80,10 @@ std::string AnsiToUtf8(std::string_view bytes, const std::string& codePage) {
     }
     flush();
     // An undefined byte, or a lead byte without its trail: the byte stands for itself.
-    const auto byte = static_cast<unsigned char>(*in);
-    if (byte < 0x80) {
-      *out++ = static_cast<char>(byte);
-      --outLeft;
-    } else {
-      *out++ = static_cast<char>(0xC0 | (byte >> 6));
-      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
-      outLeft -= 2;
-    }
+    std::string standIn;
+    AppendUtf8(standIn, static_cast<unsigned char>(*in));
+    out = std::copy(standIn.begin(), standIn.end(), out);
+    outLeft -= standIn.size();
     ++in;
     --inLeft;
   }

@@ -42,6 +42,9 @@ FileError ErrorFrom(DWORD code) {
   }
 }
 
+// A path that could not be converted for the system: memory ran out.
+constexpr FileError kNoMemoryForPath = FileError::Failed;
+
 bool Failed(FileError& error) {
   error = ErrorFrom(GetLastError());
   return false;
@@ -63,14 +66,14 @@ std::int64_t SizeOf(DWORD low, DWORD high) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
 }
 
-bool IsFolderPath(const std::wstring& path) {
+bool IsFolderPath(const SystemPath& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Opening without any access reaches what a link or junction leads to, without a sharing
 // conflict with anyone.
-UniqueHandle OpenForFacts(const std::wstring& path) {
+UniqueHandle OpenForFacts(const SystemPath& path) {
   return UniqueHandle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
@@ -79,7 +82,11 @@ UniqueHandle OpenForFacts(const std::wstring& path) {
 
 bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) {
   facts = {};
-  const std::wstring wide = SystemPath(path);
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     const FileError why = ErrorFrom(GetLastError());
@@ -89,20 +96,25 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     error = why;
     return false;
   }
-  DWORD attributes = data.dwFileAttributes;
-  std::int64_t size = SizeOf(data.nFileSizeLow, data.nFileSizeHigh);
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    // The facts above are the link's own; a link that leads nowhere names nothing.
-    const UniqueHandle target = OpenForFacts(wide);
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!target || !GetFileInformationByHandle(target.get(), &info)) {
-      return true;
-    }
-    attributes = info.dwFileAttributes;
-    size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
+  facts.kind =
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+  facts.size = SizeOf(data.nFileSizeLow, data.nFileSizeHigh);
+  // The identity, and for a link the facts of what it leads to, come from the file itself.
+  const UniqueHandle target = OpenForFacts(wide);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (target && GetFileInformationByHandle(target.get(), &info)) {
+    facts.kind =
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+    facts.size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
+    facts.identity = {info.dwVolumeSerialNumber,
+                      static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+  } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link that leads nowhere names nothing.
+    facts = {};
   }
-  facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
-  facts.size = facts.kind == PathKind::Folder ? 0 : size;
+  if (facts.kind == PathKind::Folder) {
+    facts.size = 0;
+  }
   return true;
 }
 
@@ -110,7 +122,11 @@ bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& hand
                   FileError& error) {
   // Readers share the file with other readers only, so a file that another program is writing
   // is not opened. Opening a pipe never waits on Windows.
-  const std::wstring wide = SystemPath(path);
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
   const HANDLE opened =
       CreateFileW(wide.c_str(), access == FileAccess::Read ? GENERIC_READ : GENERIC_WRITE,
                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -128,7 +144,11 @@ bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& hand
 bool FileIo::Create(const std::string& path, CreateMode mode, NewFileAccess, NativeHandle& handle,
                     FileError& error) {
   // A new file takes the rights its folder passes on, as every new file of the user does.
-  const std::wstring wide = SystemPath(path);
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
   if (mode == CreateMode::New) {
     handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -246,9 +266,14 @@ bool FileIo::Close(NativeHandle handle, FileError& error) {
 }
 
 bool FileIo::Replace(const std::string& from, const std::string& to, FileError& error) {
-  const std::wstring source = SystemPath(from);
-  const std::wstring target = SystemPath(to);
-  if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  const SystemPath source(from);
+  const SystemPath target(to);
+  if (!source.ok() || !target.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  const DWORD old = GetFileAttributesW(target.c_str());
+  if (old == INVALID_FILE_ATTRIBUTES) {
     return MoveFileExW(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            Failed(error);
@@ -256,7 +281,18 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   // Replacing keeps what belongs to the old file rather than to its bytes: its security,
   // attributes, creation time and other streams. With a backup name no failure half way can lose
   // the old file: it is either still at its place or at the backup name.
-  const std::wstring backup = SystemPath(TemporaryPathBeside(to));
+  const SystemPath backup(TemporaryPathBeside(to));
+  if (!backup.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  // The new file takes the old one's attributes before it takes its place: Wine's ReplaceFileW
+  // does not pass them on.
+  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if ((old & kKeptAttributes) != 0 && !SetFileAttributesW(source.c_str(), old & kKeptAttributes)) {
+    return Failed(error);
+  }
   if (ReplaceFileW(target.c_str(), source.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
     // The backup is a leftover of the next save's cleaning if it cannot go now.
@@ -272,11 +308,16 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
 }
 
 bool FileIo::Remove(const std::string& path, FileError& error) {
-  return DeleteFileW(SystemPath(path).c_str()) || Failed(error);
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  return DeleteFileW(wide.c_str()) || Failed(error);
 }
 
 std::string FileIo::ResolveLinks(const std::string& path) {
-  const std::wstring wide = SystemPath(path);
+  const SystemPath wide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return path;

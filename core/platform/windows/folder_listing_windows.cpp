@@ -94,7 +94,7 @@ FolderListing::FolderListing() = default;
 FolderListing::~FolderListing() = default;
 
 bool FolderListing::OpenSystem(const std::string& path) {
-  std::optional<ListedFolder> listed = ListFolder(SystemPath(path), identity_, entries_);
+  std::optional<ListedFolder> listed = ListFolder(SystemPath(path).str(), identity_, entries_);
   handle_ = listed ? std::make_unique<Handle>(Handle{std::move(*listed)}) : nullptr;
   return handle_ != nullptr;
 }

@@ -1,6 +1,7 @@
 #include "core/platform/windows/wide_text.h"
 
-#include <windows.h>
+#include <climits>
+#include <new>
 
 #include "core/unicode_text.h"
 
@@ -9,26 +10,13 @@ namespace {
 
 // A folder path must leave room for an 8.3 file name within MAX_PATH, so folders reach the limit
 // 12 characters earlier than files.
-constexpr std::size_t kClassicPathLimit = MAX_PATH - 12;
+constexpr int kClassicPathLimit = MAX_PATH - 12;
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
 
-}  // namespace
-
-// wchar_t is a UTF-16 code unit on Windows.
-std::wstring WideFromUtf8(std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Utf8FromWide(std::wstring_view text) {
-  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
-
-std::wstring SystemPath(const std::string& path) {
-  std::wstring wide = WideFromUtf8(path);
-  if (wide.empty() || wide.starts_with(kLongPrefix) || wide.size() < kClassicPathLimit) {
+std::wstring LongForm(const std::wstring& wide) {
+  if (wide.starts_with(kLongPrefix)) {
     return wide;
   }
   // The \\?\ form is taken as it stands, so the path is made absolute and clean first.
@@ -42,6 +30,40 @@ std::wstring SystemPath(const std::string& path) {
     return std::wstring(kLongUncPrefix) + full.substr(2);
   }
   return std::wstring(kLongPrefix) + full;
+}
+
+}  // namespace
+
+// wchar_t is a UTF-16 code unit on Windows.
+std::wstring WideFromUtf8(std::string_view text) {
+  const std::u16string wide = Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8FromWide(std::wstring_view text) {
+  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+SystemPath::SystemPath(std::string_view path) noexcept {
+  if (path.size() > INT_MAX) {
+    return;
+  }
+  const int size = static_cast<int>(path.size());
+  const int length =
+      size == 0 ? 0
+                : MultiByteToWideChar(CP_UTF8, 0, path.data(), size, short_.data(),
+                                      kClassicPathLimit - 1);
+  if (length > 0 || size == 0) {
+    short_[static_cast<std::size_t>(length)] = L'\0';
+    ok_ = true;
+    return;
+  }
+  try {
+    long_ = LongForm(WideFromUtf8(path));
+    ok_ = true;
+  } catch (const std::bad_alloc&) {
+    long_.clear();
+  }
 }
 
 }  // namespace seedcraft::platform

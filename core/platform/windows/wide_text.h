@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,8 +14,24 @@ namespace seedcraft::platform {
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-// `path` for a file call: made absolute and, when it is longer than the classic 260-character
-// limit allows, given the \\?\ form that lifts the limit. A path already in that form is kept.
-std::wstring SystemPath(const std::string& path);
+// A UTF-8 path as a file call takes it. A path of classic length is converted on the stack, so
+// that a file can still be closed, removed or looked at when memory has run out; a longer one is
+// made absolute and given the \\?\ form that lifts the 260-character limit.
+class SystemPath {
+ public:
+  explicit SystemPath(std::string_view path) noexcept;
+  SystemPath(const SystemPath&) = delete;
+  SystemPath& operator=(const SystemPath&) = delete;
+
+  // False when the path could not be converted (no memory for a long one).
+  bool ok() const { return ok_; }
+  const wchar_t* c_str() const { return long_.empty() ? short_.data() : long_.c_str(); }
+  std::wstring str() const { return c_str(); }
+
+ private:
+  std::array<wchar_t, MAX_PATH> short_{};
+  std::wstring long_;
+  bool ok_ = false;
+};
 
 }  // namespace seedcraft::platform
