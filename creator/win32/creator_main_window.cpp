@@ -122,6 +122,11 @@ void CreatorMainWindow::OnControl(int id) {
 }
 
 LRESULT CreatorMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While the presenter goes, the job it stops still takes the window's events: the window is
+  // closing and does nothing with them.
+  if (!presenter_) {
+    return message == WM_CLOSE ? 0 : MainWindow::OnMessage(message, wParam, lParam);
+  }
   switch (message) {
     case WM_COMMAND:
       // Radio buttons also report a double click; either way it is a click of the option.

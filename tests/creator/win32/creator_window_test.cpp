@@ -146,6 +146,32 @@ TEST_F(CreatorWindowTest, ClosingDuringAJobAndAnsweringYesStopsItAndLeavesNoFile
   EXPECT_TRUE(window_.presenter().OnClose());
 }
 
+TEST_F(CreatorWindowTest, AWindowDestroyedDuringAJobStopsItTakesNoMoreClicksAndLeavesNoFile) {
+  const std::string content = dir_.WriteFile("content.bin", Pattern(1 << 20, 'z'));
+  const std::string output = dir_.Path("out.torrent");
+  {
+    FakeDialogService dialogs;
+    CreatorMainWindow window(dialogs, loop_);
+    ASSERT_TRUE(window.Create());
+    dialogs.QueueFile(content);
+    Click(window.Control(kContentChooser));
+    dialogs.QueueFile(output, 1);
+    Click(window.Control(kTorrentChooser));
+    Click(window.Control(kCreate));
+    // Taken while the job stops, after the presenter has begun to go.
+    PostMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(kCreate, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window.Control(kCreate)));
+    PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(window.presenter().HasJobThread());
+  }
+  EXPECT_FALSE(std::filesystem::exists(output));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
 TEST_F(CreatorWindowTest, ClicksWhileAJobRunsDoNothingAndTheOptionsEmptyTheContentPathAfterIt) {
   const std::string content = dir_.WriteFile("content.bin", Pattern(100000, 'y'));
   dialogs_.QueueFile(content);
