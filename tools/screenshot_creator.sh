@@ -16,20 +16,8 @@ if [ "${1:-}" = --windows ]; then
   content="$work/Раздачи для проверки"
   mkdir -p "$content"
   head -c 100000 /dev/urandom >"$content/episode_01.mkv"
-  rm -f "$shot"
-  # Wine draws the window's frame itself; the picture is cut to it.
-  xvfb-run -a -s "-screen 0 640x640x24" bash -c '
-    "$1" "$2" "$3" &
-    program=$!
-    sleep 6
-    kill -0 "$program" && import -window root -trim +repage "$4"
-    kill "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
-    true
-  ' _ "$root/cmake/wine_run" "$build/creator/win32/torrent_creator.exe" \
+  "$root/tools/wine_screenshot.sh" "$build/creator/win32/torrent_creator.exe" \
     "Z:${content//\//\\}" "$shot"
-  [ -s "$shot" ] || { echo "no screenshot taken" >&2; exit 1; }
-  echo "$shot"
   exit 0
 fi
 shot=${1:-/tmp/creator-shot.png}

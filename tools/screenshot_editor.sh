@@ -32,19 +32,8 @@ mktorrent -p -l 16 -c "Пример раздачи для проверки ок�
 
 rm -f "$out"
 if $windows; then
-  # Wine draws the window's frame itself; the picture is cut to it.
-  xvfb-run -a -s "-screen 0 640x640x24" bash -c '
-    "$1" "$2" "$3" &
-    program=$!
-    sleep 6
-    kill -0 "$program" && import -window root -trim +repage "$4"
-    kill "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
-    true
-  ' _ "$root/cmake/wine_run" "$build/editor/win32/torrent_editor.exe" \
+  "$root/tools/wine_screenshot.sh" "$build/editor/win32/torrent_editor.exe" \
     "Z:${work//\//\\}\\sample.torrent" "$out"
-  [ -s "$out" ] || { echo "no screenshot taken" >&2; exit 1; }
-  echo "$out"
   exit 0
 fi
 xvfb-run -a -s "-screen 0 520x580x24" bash -c '

@@ -4,10 +4,11 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 import libtorrent as lt
+
+from peer_content import assert_libtorrent_seeds
 
 RESULTS = None
 
@@ -36,23 +37,7 @@ class CreatedThroughTheWindow(unittest.TestCase):
         self.assertEqual(raw[b"announce"], trackers[0])
         self.assertEqual(raw[b"announce-list"], [trackers])
 
-        session = lt.session({
-            "listen_interfaces": "127.0.0.1:0",
-            "enable_dht": False, "enable_lsd": False,
-            "enable_upnp": False, "enable_natpmp": False,
-            "alert_mask": lt.alert.category_t.status_notification,
-        })
-        params = lt.add_torrent_params()
-        params.ti = info
-        params.save_path = RESULTS
-        handle = session.add_torrent(params)
-        deadline = time.monotonic() + 120
-        checked = False
-        while not checked and time.monotonic() < deadline:
-            session.wait_for_alert(500)
-            checked = any(isinstance(a, lt.torrent_checked_alert) for a in session.pop_alerts())
-        self.assertTrue(checked, "libtorrent did not finish checking")
-        self.assertTrue(handle.status().is_seeding)
+        assert_libtorrent_seeds(self, torrent, RESULTS)
 
     def test_transmission_shows_it(self):
         shown = subprocess.run(["transmission-show", os.path.join(RESULTS, "created.torrent")],

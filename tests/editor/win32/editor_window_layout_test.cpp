@@ -11,68 +11,59 @@
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
 #include "tests/support/fake_dialog_service.h"
+#include "tests/support/win32_layout_check.h"
 #include "tests/support/win32_probe.h"
 
 namespace seedcraft {
 namespace {
 
-using testing::ClassNameOf;
+using testing::ExpectControls;
+using testing::ExpectMainWindow;
+using testing::kChildStyle;
+using testing::kEditStyle;
+using testing::kLabelStyle;
+using testing::kPushStyle;
 using testing::PressTab;
-using testing::RectangleOf;
-using testing::TextOf;
 
-struct ExpectedControl {
-  int id;
-  std::string className;
-  std::string caption;
-  testing::Rectangle rectangle;
-  DWORD style;
-  DWORD exStyle;
-};
-
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kLabel = kChild | WS_GROUP;
-constexpr DWORD kEdit = kChild | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kReadOnly = kEdit | ES_READONLY;
-constexpr DWORD kPush = kChild | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP;
+constexpr DWORD kReadOnly = kEditStyle | ES_READONLY;
 constexpr DWORD kEdge = WS_EX_CLIENTEDGE;
 
-const std::vector<ExpectedControl> kControls = {
-    {0, "Static", "Файл:", {5, 15, 40, 15}, kLabel, 0},
-    {1, "Edit", "", {50, 10, 330, 20}, kEdit, kEdge},
-    {2, "Button", "...", {385, 10, 30, 20}, kPush, 0},
-    {3, "Static", "Трекеры:", {5, 40, 75, 15}, kLabel, 0},
+const std::vector<testing::ExpectedControl> kControls = {
+    {0, "Static", "Файл:", {5, 15, 40, 15}, kLabelStyle, 0},
+    {1, "Edit", "", {50, 10, 330, 20}, kEditStyle, kEdge},
+    {2, "Button", "...", {385, 10, 30, 20}, kPushStyle, 0},
+    {3, "Static", "Трекеры:", {5, 40, 75, 15}, kLabelStyle, 0},
     // Its class is checked on its own below. The control keeps WS_VSCROLL and WS_HSCROLL only
     // while its text needs the bars.
     {4, "", "", {5, 55, 410, 65},
-     kChild | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
+     kChildStyle | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
          ES_WANTRETURN,
      kEdge},
-    {5, "Static", "Публикатор:", {5, 135, 110, 15}, kLabel, 0},
-    {6, "Edit", "", {120, 130, 295, 20}, kEdit, kEdge},
-    {7, "Static", "Адрес публикатора", {5, 160, 110, 15}, kLabel, 0},
-    {8, "Edit", "", {120, 155, 295, 20}, kEdit, kEdge},
-    {9, "Static", "Комментарий", {5, 185, 110, 15}, kLabel, 0},
-    {10, "Edit", "", {120, 180, 295, 20}, kEdit, kEdge},
-    {11, "Static", "Создано:", {5, 210, 110, 15}, kLabel, 0},
-    {12, "Edit", "", {120, 205, 90, 20}, kEdit, kEdge},
-    {13, "Static", "Дата создания:", {225, 210, 90, 15}, kLabel | SS_RIGHT, 0},
+    {5, "Static", "Публикатор:", {5, 135, 110, 15}, kLabelStyle, 0},
+    {6, "Edit", "", {120, 130, 295, 20}, kEditStyle, kEdge},
+    {7, "Static", "Адрес публикатора", {5, 160, 110, 15}, kLabelStyle, 0},
+    {8, "Edit", "", {120, 155, 295, 20}, kEditStyle, kEdge},
+    {9, "Static", "Комментарий", {5, 185, 110, 15}, kLabelStyle, 0},
+    {10, "Edit", "", {120, 180, 295, 20}, kEditStyle, kEdge},
+    {11, "Static", "Создано:", {5, 210, 110, 15}, kLabelStyle, 0},
+    {12, "Edit", "", {120, 205, 90, 20}, kEditStyle, kEdge},
+    {13, "Static", "Дата создания:", {225, 210, 90, 15}, kLabelStyle | SS_RIGHT, 0},
     {14, "Edit", "", {320, 205, 95, 20}, kReadOnly, kEdge},
-    {15, "Static", "Размер, байт:", {5, 235, 110, 15}, kLabel, 0},
+    {15, "Static", "Размер, байт:", {5, 235, 110, 15}, kLabelStyle, 0},
     {16, "Edit", "", {120, 230, 90, 20}, kReadOnly, kEdge},
-    {17, "Static", "Размер части:", {225, 235, 90, 15}, kLabel | SS_RIGHT, 0},
+    {17, "Static", "Размер части:", {225, 235, 90, 15}, kLabelStyle | SS_RIGHT, 0},
     {18, "Edit", "", {320, 230, 95, 20}, kReadOnly, kEdge},
     {19, "Button", "При редактировании изменится идентификатор торрента 'INFO Hash'!",
-     {5, 255, 410, 194}, kChild | BS_GROUPBOX | WS_GROUP, 0},
-    {20, "Static", "INFO Hash:", {10, 280, 65, 15}, kLabel, 0},
+     {5, 255, 410, 194}, kChildStyle | BS_GROUPBOX | WS_GROUP, 0},
+    {20, "Static", "INFO Hash:", {10, 280, 65, 15}, kLabelStyle, 0},
     {21, "Edit", "", {80, 275, 330, 20}, kReadOnly, kEdge},
     {22, "Button", "Частный торрент", {300, 304, 110, 15},
-     kChild | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0},
-    {23, "Static", "Корневая папка:", {10, 306, 94, 15}, kLabel, 0},
-    {24, "Edit", "", {108, 300, 180, 20}, kEdit, kEdge},
+     kChildStyle | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0},
+    {23, "Static", "Корневая папка:", {10, 306, 94, 15}, kLabelStyle, 0},
+    {24, "Edit", "", {108, 300, 180, 20}, kEditStyle, kEdge},
     {25, "SysListView32", "", {10, 330, 400, 110},
-     kChild | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDATA, kEdge},
-    {26, "Button", "Сохранить", {330, 457, 80, 24}, kPush, 0},
+     kChildStyle | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDATA, kEdge},
+    {26, "Button", "Сохранить", {330, 457, 80, 24}, kPushStyle, 0},
 };
 
 class EditorWindowLayoutTest : public ::testing::Test {
@@ -85,41 +76,12 @@ class EditorWindowLayoutTest : public ::testing::Test {
 };
 
 TEST_F(EditorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {
-  const HWND window = window_.hwnd();
-  EXPECT_EQ(TextOf(window), "Редактирование Torrent файла");
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 428);
-  EXPECT_EQ(client.bottom, 490);
-  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), DWORD{WS_CAPTION | WS_SYSMENU});
-  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
-  EXPECT_TRUE(IsWindowVisible(window));
-  RECT outer;
-  GetWindowRect(window, &outer);
-  EXPECT_NEAR((outer.left + outer.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-  EXPECT_NEAR((outer.top + outer.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  ExpectMainWindow(window_.hwnd(), "Редактирование Torrent файла", 428, 490);
   EXPECT_EQ(GetFocus(), window_.Control(2));
 }
 
 TEST_F(EditorWindowLayoutTest, EveryControlHasItsClassCaptionRectangleStyleAndFont) {
-  const auto font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  for (const ExpectedControl& expected : kControls) {
-    SCOPED_TRACE("control " + std::to_string(expected.id));
-    const HWND control = window_.Control(expected.id);
-    ASSERT_NE(control, nullptr);
-    if (!expected.className.empty()) {
-      EXPECT_EQ(ClassNameOf(control), expected.className);
-      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), font);
-    }
-    EXPECT_EQ(TextOf(control), expected.caption);
-    EXPECT_EQ(RectangleOf(control), expected.rectangle);
-    const auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
-    EXPECT_EQ(style & expected.style, expected.style);
-    const auto exStyle = static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE));
-    EXPECT_EQ(exStyle & WS_EX_CLIENTEDGE, expected.exStyle);
-  }
-  EXPECT_EQ(GetDlgItem(window_.hwnd(), 27), nullptr);
+  ExpectControls(window_.hwnd(), kControls);
 }
 
 // Wine's rich edit names itself after the 1.0 class and answers no WM_GETFONT, so the class is
