@@ -44,14 +44,15 @@ for cpus in "every processor" "one processor"; do
   pin=()
   [ "$cpus" = "one processor" ] && pin=(taskset -c 0)
   echo "== on $cpus"
-  ours=$(best_of "${pin[@]}" "$linux_tool" --piece-length 1048576 "$work/big.bin" "$work/out.torrent")
+  ours=$(best_of "${pin[@]}" "$linux_tool" --piece-length 1048576 "$work/big.bin" \
+    "$work/out.torrent")
   wine=$(best_of "${pin[@]}" "$root/cmake/wine_run" "$windows_tool" --piece-length 1048576 \
     "$(windows "$work/big.bin")" "$(windows "$work/out.torrent")")
   report "${big_mib} MiB file" "$big_bytes" "$ours" "$wine"
   ours=$(best_of "${pin[@]}" "$linux_tool" --folder --piece-length 1048576 "$work/small" \
     "$work/out.torrent")
-  wine=$(best_of "${pin[@]}" "$root/cmake/wine_run" "$windows_tool" --folder --piece-length 1048576 \
-    "$(windows "$work/small")" "$(windows "$work/out.torrent")")
+  wine=$(best_of "${pin[@]}" "$root/cmake/wine_run" "$windows_tool" --folder \
+    --piece-length 1048576 "$(windows "$work/small")" "$(windows "$work/out.torrent")")
   report "$small_count small files" "$small_bytes" "$ours" "$wine"
 done
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/platform/files.h"
 #include "core/utf8_path.h"
 
 namespace seedcraft {
@@ -30,23 +31,33 @@ fs::path WriteTarget(fs::path path) {
   return path;
 }
 
+// Same device and inode (volume and file index on Windows), whatever path reached each: also a
+// hard link or a bind mount. std::filesystem::equivalent of mingw-w64 tells a folder named with
+// a separator at its end from the same folder named without one.
+bool SameFile(const fs::path& path, const platform::FileIdentity& identity) {
+  platform::FileIdentity other;
+  return platform::QueryFileIdentity(Utf8FromPath(path), other) && other == identity;
+}
+
 }  // namespace
 
 bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
                        bool contentIsFolder) {
-  const fs::path content = PathFromUtf8(contentPath);
-  const fs::path target = WriteTarget(PathFromUtf8(torrentPath));
-  std::error_code error;
-  if (!contentIsFolder) {
-    // Same device and inode: also a hard link or a bind mount of the content file.
-    return fs::equivalent(target, content, error);
+  platform::FileIdentity content;
+  if (!platform::QueryFileIdentity(contentPath, content)) {
+    return false;
   }
+  const fs::path target = WriteTarget(PathFromUtf8(torrentPath));
+  if (!contentIsFolder) {
+    return SameFile(target, content);
+  }
+  std::error_code error;
   fs::path folder = fs::canonical(target.parent_path(), error);
   if (error) {
     return false;
   }
   for (;;) {
-    if (fs::equivalent(folder, content, error)) {
+    if (SameFile(folder, content)) {
       return true;
     }
     const fs::path parent = folder.parent_path();

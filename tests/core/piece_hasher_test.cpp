@@ -582,7 +582,8 @@ TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
   constexpr std::int32_t kPieceLength = 16 * 1024 * 1024;
   std::vector<std::string> hashes;
   AbortFlag abortFlag{0};
-  ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + platform::kPathSeparator, entries, hashes, nullptr, abortFlag));
+  ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + platform::kPathSeparator, entries, hashes,
+                         nullptr, abortFlag));
   ASSERT_EQ(hashes.size(), std::size_t(kHoleSize / kPieceLength + 1));
   const std::string zeros(kPieceLength, '\0');
   const std::string zeroPiece = ToHex(Sha1(zeros.data(), zeros.size()));

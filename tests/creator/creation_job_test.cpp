@@ -279,16 +279,29 @@ void MakeFailureFixture(const testing::TempDir& dir) {
   dir.WriteFile("zeros/z1", "");
   dir.WriteFile("zeros/sub/z2", "");
   dir.WriteFile("old.torrent", "old");
-  fs::create_hard_link(dir.Path("file.bin"), dir.Path("hard-link.bin"));
+  fs::create_hard_link(PathFromUtf8(dir.Path("file.bin")), PathFromUtf8(dir.Path("hard-link.bin")));
+#ifndef _WIN32
   fs::create_symlink(dir.Path("file.bin"), dir.Path("file-link"));
   fs::create_symlink(dir.Path("folder/new.torrent"), dir.Path("dangling-into-folder"));
   fs::create_directory_symlink(dir.Path("folder"), dir.Path("folder-link"));
+#endif
 }
 
-TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
 #ifdef _WIN32
-  GTEST_SKIP() << testing::kNoLinksOnWindows;
+// Whether a case of the failure table goes through one of the fixture's symbolic links, which
+// Windows does not have here.
+bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
+  for (const std::string_view link : {"file-link", "folder-link", "dangling-into-folder"}) {
+    if (content.find(link) != std::string_view::npos ||
+        torrent.find(link) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 #endif
+
+TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
   enum class Output { Untouched, Gone };
   enum class Concerns { Nothing, Content, Torrent };
   struct Case {
@@ -311,8 +324,15 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
        Concerns::Content, Output::Untouched},
       {"an empty file", false, "@empty.bin", "@old.torrent", CreateError::FileNotFound,
        Concerns::Content, Output::Untouched},
+#ifdef _WIN32
+      {"a drive's root folder", true, "C:\\", "@old.torrent", CreateError::BadContentPath,
+       Concerns::Content, Output::Gone},
+      {"a drive named alone", true, "C:", "@old.torrent", CreateError::BadContentPath,
+       Concerns::Content, Output::Gone},
+#else
       {"the root folder", true, "/", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content, Output::Gone},
+#endif
       {"a bare folder name", true, ".", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content, Output::Gone},
       {"two separators at the end", true, "@folder//", "@old.torrent",
@@ -345,6 +365,11 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndLeavesTheRightOutput) {
        CreateError::CreateFailed, Concerns::Torrent, Output::Untouched},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    if (ThroughSymbolicLink(c.content, c.torrent)) {
+      continue;
+    }
+#endif
     testing::TempDir dir;
     MakeFailureFixture(dir);
     const auto resolve = [&dir](std::string text) {

@@ -29,7 +29,8 @@ class TempDir {
 
 // Why tests of symbolic links do not run on Windows.
 inline constexpr char kNoLinksOnWindows[] =
-    "making a link needs a privilege on Windows, and the std::filesystem of mingw-w64 makes none";
+    "no symbolic links: mingw-w64's std::filesystem makes none, and under Wine 8 "
+    "CreateSymbolicLinkW answers success without making one";
 
 // `relative` with each "/" turned into the platform's separator.
 std::string NativePath(std::string_view relative);
