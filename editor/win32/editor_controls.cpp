@@ -16,13 +16,14 @@ constexpr DWORD kListStyle =
 
 }  // namespace
 
-std::array<ControlSpec, 27> Controls(const wchar_t* richEditClass) {
+std::array<ControlSpec, 27> Controls(const wchar_t* richEditClass, bool visualStyles) {
+  const DWORD richEditEdge = visualStyles ? 0 : WS_EX_CLIENTEDGE;
   return {{
       {kPathLabel, L"Static", L"Файл:", 5, 15, 40, 15, kStaticStyle},
       {kPath, L"Edit", L"", 50, 10, 330, 20, kEditStyle, WS_EX_CLIENTEDGE},
       {kChooser, L"Button", L"...", 385, 10, 30, 20, kPushButtonStyle},
       {kTrackersLabel, L"Static", L"Трекеры:", 5, 40, 75, 15, kStaticStyle},
-      {kTrackers, richEditClass, L"", 5, 55, 410, 65, kRichEditStyle, WS_EX_CLIENTEDGE},
+      {kTrackers, richEditClass, L"", 5, 55, 410, 65, kRichEditStyle, richEditEdge},
       {kPublisherLabel, L"Static", L"Публикатор:", 5, 135, 110, 15, kStaticStyle},
       {kPublisher, L"Edit", L"", 120, 130, 295, 20, kEditStyle, WS_EX_CLIENTEDGE},
       {kPublisherUrlLabel, L"Static", L"Адрес публикатора", 5, 160, 110, 15, kStaticStyle},

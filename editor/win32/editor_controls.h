@@ -42,7 +42,8 @@ inline constexpr int kClientHeight = 490;
 inline constexpr int kFileColumnWidth = 290;
 inline constexpr int kSizeColumnWidth = 80;
 
-// The trackers box is a rich edit of whichever library could be loaded.
-std::array<ControlSpec, 27> Controls(const wchar_t* richEditClass);
+// The trackers box is a rich edit of whichever library could be loaded; its sunken edge is its
+// own only while visual styles are off (with them on, the themed border takes its place).
+std::array<ControlSpec, 27> Controls(const wchar_t* richEditClass, bool visualStyles);
 
 }  // namespace seedcraft::editor_controls

@@ -11,6 +11,7 @@
 #include "core/platform/windows/wide_text.h"
 #include "editor/win32/editor_controls.h"
 #include "gui/win32/control_text.h"
+#include "gui/win32/themed_edit_border.h"
 
 namespace seedcraft {
 namespace {
@@ -65,11 +66,13 @@ bool EditorMainWindow::Create() {
     richEdit_ = LoadedLibrary(L"riched32.dll");
     richEditClass = L"RichEdit";
   }
+  const bool visualStyles = VisualStylesActive();
   if (!CreateHidden(L"SeedcraftEditorWindow", L"Редактирование Torrent файла", kClientWidth,
                     kClientHeight) ||
-      !CreateControls(hwnd(), Controls(richEditClass))) {
+      !CreateControls(hwnd(), Controls(richEditClass, visualStyles))) {
     return false;
   }
+  if (visualStyles) AddThemedEditBorder(Control(kTrackers));
   SendMessageW(Control(kTrackers), EM_EXLIMITTEXT, 0, INT_MAX);
   SetUpFileList(Control(kFiles));
   DragAcceptFiles(hwnd(), TRUE);

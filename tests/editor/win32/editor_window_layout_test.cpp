@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <richedit.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <string>
 #include <vector>
@@ -33,12 +35,12 @@ const std::vector<testing::ExpectedControl> kControls = {
     {1, "Edit", "", {50, 10, 330, 20}, kEditStyle, kEdge},
     {2, "Button", "...", {385, 10, 30, 20}, kPushStyle, 0},
     {3, "Static", "Трекеры:", {5, 40, 75, 15}, kLabelStyle, 0},
-    // Its class is checked on its own below. The control keeps WS_VSCROLL and WS_HSCROLL only
-    // while its text needs the bars.
+    // Its class and edge are checked on their own below. The control keeps WS_VSCROLL and
+    // WS_HSCROLL only while its text needs the bars.
     {4, "", "", {5, 55, 410, 65},
      kChildStyle | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
          ES_WANTRETURN,
-     kEdge},
+     0},
     {5, "Static", "Публикатор:", {5, 135, 110, 15}, kLabelStyle, 0},
     {6, "Edit", "", {120, 130, 295, 20}, kEditStyle, kEdge},
     {7, "Static", "Адрес публикатора", {5, 160, 110, 15}, kLabelStyle, 0},
@@ -101,6 +103,25 @@ TEST_F(EditorWindowLayoutTest, TheTrackersBoxIsTheRichEdit20ControlInTheDefaultF
   format.cbSize = sizeof format;
   SendMessageW(trackers, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
   EXPECT_EQ(std::wstring(format.szFaceName), std::wstring(defaultFont.lfFaceName));
+}
+
+// Wine's own theme is on in the test prefix, as visual styles are on a desktop Windows: the box
+// has the themed edit border of the other fields, not the sunken edge it has without them.
+TEST_F(EditorWindowLayoutTest, WithVisualStylesTheTrackersBoxHasTheThemedBorderInsteadOfAnEdge) {
+  ASSERT_TRUE(IsAppThemed());
+  const HWND trackers = window_.Control(4);
+  EXPECT_EQ(GetWindowLongW(trackers, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  const HTHEME theme = OpenThemeData(trackers, L"Edit");
+  ASSERT_NE(theme, nullptr);
+  RECT outer{0, 0, 410, 65};
+  RECT content{};
+  ASSERT_HRESULT_SUCCEEDED(
+      GetThemeBackgroundContentRect(theme, nullptr, EP_EDITTEXT, ETS_NORMAL, &outer, &content));
+  CloseThemeData(theme);
+  RECT client;
+  GetClientRect(trackers, &client);
+  EXPECT_EQ(client.right, content.right - content.left);
+  EXPECT_EQ(client.bottom, content.bottom - content.top);
 }
 
 TEST_F(EditorWindowLayoutTest, TheFileListHasTwoColumnsFullRowSelectionGridLinesAndLabelTips) {
