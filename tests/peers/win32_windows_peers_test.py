@@ -22,7 +22,7 @@ class CreatedThroughTheWindow(unittest.TestCase):
     def test_libtorrent_reads_the_fields_and_seeds_the_folder(self):
         torrent = os.path.join(RESULTS, "created.torrent")
         info = lt.torrent_info(torrent)
-        self.assertEqual(info.name(), "content")
+        self.assertEqual(info.name(), "Раздача")
         self.assertTrue(info.priv())
         self.assertEqual(info.comment(), "Комментарий")
         self.assertEqual(info.creator(), "Seedcraft 2.0")
@@ -30,7 +30,7 @@ class CreatedThroughTheWindow(unittest.TestCase):
         files = info.files()
         # Paths inside the torrent are components, whatever separator Windows used.
         self.assertEqual(sorted(files.file_path(i) for i in range(files.num_files())),
-                         sorted(os.path.join("content", p) for p in
+                         sorted(os.path.join("Раздача", p) for p in
                                 ["a.bin", "c.txt", os.path.join("sub", "b.bin")]))
         raw = decode(torrent)
         trackers = [b"http://one.example/announce", b"udp://two.example:6969"]

@@ -36,6 +36,11 @@ std::string Pattern(std::size_t size, char seed) {
   return bytes;
 }
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 void WriteAt(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary);
   file << bytes;
@@ -70,7 +75,8 @@ class CreatorWindowTest : public ::testing::Test {
 };
 
 TEST_F(CreatorWindowTest, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComment) {
-  const std::filesystem::path content = ResultsFolder() / "content";
+  // A Cyrillic name: every path crosses the UTF-8 and UTF-16 boundary intact.
+  const std::filesystem::path content = ResultsFolder() / u8"Раздача";
   std::filesystem::remove_all(content);
   std::filesystem::create_directories(content / "sub");
   const std::vector<std::pair<std::string, std::string>> files = {
@@ -81,7 +87,7 @@ TEST_F(CreatorWindowTest, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComm
   const std::string output = (ResultsFolder() / "created").string();
 
   Click(Control(kFolderOption));
-  dialogs_.QueueFolder(content.string());
+  dialogs_.QueueFolder(Utf8(content));
   Click(Control(kContentChooser));
   // Typed without an extension, with the .torrent filter: the extension is added.
   dialogs_.QueueFile(output, 0);
@@ -109,7 +115,7 @@ TEST_F(CreatorWindowTest, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComm
   EXPECT_EQ(created.isPrivate, 1);
   EXPECT_EQ(created.createdBy, "Seedcraft 2.0");
   EXPECT_EQ(created.info.pieceLength, 16384);
-  EXPECT_EQ(created.info.name, "content");
+  EXPECT_EQ(created.info.name, "Раздача");
   EXPECT_EQ(created.info.files.size(), 3u);
   EXPECT_EQ(created.info.totalLength, 40000 + 70001 + 1);
 }
