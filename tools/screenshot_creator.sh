@@ -17,7 +17,7 @@ if [ "${1:-}" = --windows ]; then
   mkdir -p "$content"
   head -c 100000 /dev/urandom >"$content/episode_01.mkv"
   "$root/tools/wine_screenshot.sh" "$build/creator/win32/torrent_creator.exe" \
-    "Z:${content//\//\\}" "$shot"
+    "Z:${content//\//\\}" "Cоздание торрента." "$shot"
   exit 0
 fi
 shot=${1:-/tmp/creator-shot.png}

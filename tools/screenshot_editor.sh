@@ -33,7 +33,7 @@ mktorrent -p -l 16 -c "Пример раздачи для проверки ок�
 rm -f "$out"
 if $windows; then
   "$root/tools/wine_screenshot.sh" "$build/editor/win32/torrent_editor.exe" \
-    "Z:${work//\//\\}\\sample.torrent" "$out"
+    "Z:${work//\//\\}\\sample.torrent" "Редактирование Torrent файла" "$out"
   exit 0
 fi
 xvfb-run -a -s "-screen 0 520x580x24" bash -c '

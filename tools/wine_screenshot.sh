@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Takes a screenshot of a Win32 window of the Windows build under Wine on an Xvfb of its own:
-#   tools/wine_screenshot.sh PROGRAM.exe ARGUMENT OUT.png
-# Wine draws the window's frame itself; the picture is cut to it.
+# Takes a screenshot of a Win32 window of the Windows build under Wine, on the build tree's own
+# X display (see cmake/wine_run):
+#   tools/wine_screenshot.sh PROGRAM.exe ARGUMENT "WINDOW CAPTION" OUT.png
+# Wine draws the window's frame itself; the picture is the window with that frame.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rm -f "$3"
-xvfb-run -a -s "-screen 0 640x640x24" bash -c '
-  "$1" "$2" "$3" &
-  program=$!
-  sleep 6
-  kill -0 "$program" && import -window root -trim +repage "$4"
-  kill "$program" 2>/dev/null
-  wait "$program" 2>/dev/null
-  true
-' _ "$root/cmake/wine_run" "$1" "$2" "$3"
-[ -s "$3" ] || { echo "no screenshot taken" >&2; exit 1; }
-echo "$3"
+program=$1 argument=$2 caption=$3 out=$4
+tree=$(dirname "$program")
+until [ -f "$tree/CMakeCache.txt" ]; do tree=$(dirname "$tree"); done
+rm -f "$out"
+"$root/cmake/wine_run" "$program" "$argument" >/dev/null 2>&1 &
+running=$!
+trap 'kill "$running" 2>/dev/null || true' EXIT
+display=
+window=
+for _ in $(seq 300); do
+  sleep 0.1
+  [ -f "$tree/wine/display" ] || continue
+  display=$(cat "$tree/wine/display")
+  window=$( (xwininfo -display "$display" -name "$caption" 2>/dev/null || true) |
+           sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$window" ] && break
+done
+[ -n "$window" ] || { echo "the window did not open" >&2; exit 1; }
+# The controls are drawn once the window is up; give them a moment.
+sleep 2
+import -display "$display" -window "$window" "$out"
+echo "$out"
