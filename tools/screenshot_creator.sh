@@ -2,8 +2,24 @@
 # Takes a screenshot of the real creator window under Xvfb while a job runs:
 #   tools/screenshot_creator.sh [OUT.png]        (default /tmp/creator-shot.png)
 # Needs a built tree (cmake --build build/release), xvfb-run and ImageMagick's import.
+#   tools/screenshot_creator.sh --windows [OUT.png]
+# The Win32 window of the Windows build (build/windows) under Wine, with the content given on its
+# command line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = --windows ]; then
+  shot=$(realpath -m "${2:-/tmp/creator-shot-windows.png}")
+  build="$root/build/windows"
+  cmake --build "$build" --target torrent_creator >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  content="$work/Раздачи для проверки"
+  mkdir -p "$content"
+  head -c 100000 /dev/urandom >"$content/episode_01.mkv"
+  "$root/tools/wine_screenshot.sh" "$build/creator/win32/torrent_creator.exe" \
+    "Z:${content//\//\\}" "Cоздание торрента." "$shot"
+  exit 0
+fi
 shot=${1:-/tmp/creator-shot.png}
 driver="$root/build/release/tools/creator_screenshot"
 [ -x "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }

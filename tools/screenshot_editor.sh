@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the real editor window under Xvfb with a multi-file torrent loaded.
-#   tools/screenshot_editor.sh [OUT.png]    (default: editor-shot.png)
+#   tools/screenshot_editor.sh [--windows] [OUT.png]    (default: editor-shot.png)
+# --windows: the Win32 window of the Windows build (build/windows) under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+windows=false
+if [ "${1:-}" = --windows ]; then
+  windows=true
+  shift
+fi
 out=$(realpath -m "${1:-editor-shot.png}")
-build="$root/build/release"
-cmake --build "$build" --target editor_preview >/dev/null
+if $windows; then
+  build="$root/build/windows"
+  cmake --build "$build" --target torrent_editor >/dev/null
+else
+  build="$root/build/release"
+  cmake --build "$build" --target editor_preview >/dev/null
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,6 +31,11 @@ mktorrent -p -l 16 -c "Пример раздачи для проверки ок�
   -a "http://retracker.local/announce" -o "$work/sample.torrent" "$content" >/dev/null
 
 rm -f "$out"
+if $windows; then
+  "$root/tools/wine_screenshot.sh" "$build/editor/win32/torrent_editor.exe" \
+    "Z:${work//\//\\}\\sample.torrent" "Редактирование Torrent файла" "$out"
+  exit 0
+fi
 xvfb-run -a -s "-screen 0 520x580x24" bash -c '
   "$1" "$2" &
   preview=$!

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/editor_presenter.h"
+#include "editor/editor_view.h"
+#include "gui/win32/loaded_library.h"
+#include "gui/win32/main_window.h"
+
+namespace seedcraft {
+
+class DialogService;
+
+// The editor's Win32 window: its 27 controls as a view of the editor's presenter, to which it
+// forwards "...", "Сохранить" and dropped files. The close box ends the program at once.
+class EditorMainWindow : public MainWindow, public EditorView {
+ public:
+  explicit EditorMainWindow(DialogService& dialogs);
+  ~EditorMainWindow() override;
+
+  // Creates the window and its controls, every field empty, and shows it with the focus on
+  // "...". False when the window or one of its controls could not be created.
+  bool Create();
+
+  EditorPresenter& presenter() { return presenter_; }
+
+  void ShowPath(const std::string& path) override;
+  void ShowFields(TorrentFields fields) override;
+  TorrentEdits ReadEdits() const override;
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void SetTrackers(const std::string& lines);
+  std::vector<std::string> TrackerLines() const;
+  // The file list asks for the cells it draws: virtual mode keeps 100,000 rows quick.
+  void FillCell(NMLVDISPINFOW& cell);
+
+  // The rich edit's library, loaded for as long as the window lives.
+  LoadedLibrary richEdit_;
+  EditorPresenter presenter_;
+  std::vector<FileRow> rows_;
+  // The text of the cell asked for last; the list reads it before it asks for the next one.
+  std::wstring cellText_;
+};
+
+}  // namespace seedcraft

@@ -1,0 +1,105 @@
+#include "gui/win32/main_window.h"
+
+#include <algorithm>
+
+namespace seedcraft {
+namespace {
+
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU;
+
+HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
+
+bool RegisterWindowClass(const wchar_t* className) {
+  WNDCLASSEXW windowClass{};
+  if (GetClassInfoExW(ProgramInstance(), className, &windowClass)) return true;
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = ProgramInstance();
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  windowClass.lpszClassName = className;
+  return RegisterClassExW(&windowClass) != 0;
+}
+
+}  // namespace
+
+MainWindow::~MainWindow() { Destroy(); }
+
+void MainWindow::Destroy() {
+  if (hwnd_ == nullptr) return;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
+}
+
+bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,
+                              int clientWidth, int clientHeight) {
+  if (!RegisterWindowClass(className)) return false;
+  RECT outer{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int width = std::min<int>(outer.right - outer.left, screenWidth);
+  const int height = std::min<int>(outer.bottom - outer.top, screenHeight);
+  // The class's procedure is DefWindowProcW, so that the class can be shared; this window's own
+  // procedure takes over right after creation, before any control exists.
+  hwnd_ = CreateWindowExW(0, className, caption, kWindowStyle, (screenWidth - width) / 2,
+                          (screenHeight - height) / 2, width, height, nullptr, nullptr,
+                          ProgramInstance(), nullptr);
+  if (hwnd_ == nullptr) return false;
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::Procedure));
+  return true;
+}
+
+void MainWindow::Show(int focusedControl) {
+  SetFocus(Control(focusedControl));
+  SendMessageW(hwnd_, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+               0);
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) self->hwnd_ = nullptr;
+  return self->OnMessage(message, wParam, lParam);
+}
+
+bool MoveFocusOnTab(HWND window, const MSG& message, HWND typesTab) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  if (message.hwnd != window && !IsChild(window, message.hwnd)) return false;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (typesTab != nullptr && message.hwnd == typesTab && !shift && !control && !alt) {
+    return false;
+  }
+  const HWND next = GetNextDlgTabItem(window, GetFocus(), shift);
+  if (next == nullptr) return true;
+  SetFocus(next);
+  // As in a dialog, an edit reached by Tab has its whole text selected.
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageW(next, EM_SETSEL, 0, -1);
+  }
+  return true;
+}
+
+int RunMessageLoop(HWND window, HWND typesTab) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (MoveFocusOnTab(window, message, typesTab)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace seedcraft

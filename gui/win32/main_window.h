@@ -1,0 +1,52 @@
+#pragma once
+
+#include <windows.h>
+
+namespace seedcraft {
+
+// A program's one top-level window: a class registered by the program (double clicks, the
+// button-face background, the arrow cursor, no icon of its own), a caption with the close box
+// only, a fixed client size, centred on the screen. The object outlives its window and destroys
+// it when it goes.
+class MainWindow {
+ public:
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  virtual ~MainWindow();
+
+  HWND hwnd() const { return hwnd_; }
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+
+ protected:
+  MainWindow() = default;
+
+  // Registers the class on first use and creates the window hidden. False when it could not be.
+  bool CreateHidden(const wchar_t* className, const wchar_t* caption, int clientWidth,
+                    int clientHeight);
+  // Puts the focus on `focusedControl`, shows focus rectangles and keyboard cues from the start
+  // and shows the window in the normal state.
+  void Show(int focusedControl);
+
+  // Destroys the window now: a derived window whose controls need something it owns (a loaded
+  // library) calls it from its destructor, before that goes.
+  void Destroy();
+
+  // Every message of the window; what it does not take goes to DefWindowProcW.
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+};
+
+// Moves the focus for a Tab or Shift+Tab pressed in `window`, to the next or previous enabled,
+// visible control with WS_TABSTOP in creation order, wrapping at either end. A Tab without
+// Shift, Ctrl or Alt in `typesTab` is left to that control. True when the key was taken.
+bool MoveFocusOnTab(HWND window, const MSG& message, HWND typesTab = nullptr);
+
+// The program's event loop: waits for each message, takes Tab and Shift+Tab for `window`, then
+// translates and dispatches. Ends with WM_QUIT and answers its exit code.
+int RunMessageLoop(HWND window, HWND typesTab = nullptr);
+
+}  // namespace seedcraft

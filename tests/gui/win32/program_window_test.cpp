@@ -1,0 +1,91 @@
+// The two built programs started as a user starts them: each opens its one window with its
+// caption and client size, and ends with code 0 when the window is closed.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/platform/windows/wide_text.h"
+#include "tests/support/win32_probe.h"
+
+namespace seedcraft {
+namespace {
+
+// A path of the build tree as Windows takes it; under Wine a Linux path is on drive Z:.
+std::wstring ProgramPath(const char* built) {
+  std::string path = built;
+  if (path.starts_with('/')) path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return platform::WideFromUtf8(path);
+}
+
+struct FoundWindow {
+  DWORD processId;
+  HWND window = nullptr;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM data) {
+  auto& found = *reinterpret_cast<FoundWindow*>(data);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId == found.processId && IsWindowVisible(window) &&
+      GetWindow(window, GW_OWNER) == nullptr) {
+    found.window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct ProgramCase {
+  const char* path;
+  std::string caption;
+  int clientWidth;
+  int clientHeight;
+};
+
+class ProgramWindowTest : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramWindowTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
+  const ProgramCase& program = GetParam();
+  std::wstring commandLine = L"\"" + ProgramPath(program.path) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &process));
+  WaitForInputIdle(process.hProcess, 60000);
+  FoundWindow found{process.dwProcessId};
+  // The bound only keeps a broken build from hanging the run.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (found.window == nullptr && std::chrono::steady_clock::now() < giveUp) {
+    EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.window == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(found.window, nullptr);
+  EXPECT_EQ(testing::TextOf(found.window), program.caption);
+  RECT client;
+  GetClientRect(found.window, &client);
+  EXPECT_EQ(client.right, program.clientWidth);
+  EXPECT_EQ(client.bottom, program.clientHeight);
+
+  PostMessageW(found.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPrograms, ProgramWindowTest,
+    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "C" "оздание торрента.", 384, 374},
+                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "Редактирование Torrent файла", 428,
+                                  490}));
+
+}  // namespace
+}  // namespace seedcraft
