@@ -5,58 +5,32 @@
 //   editor_show_benchmark [REPEATS]
 // Prints the median and the fastest time of each step in milliseconds over REPEATS rounds.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QThread>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/many_files_torrent.h"
+#include "bench/timing.h"
 #include "core/torrent_loader.h"
 #include "editor/qt/editor_window.h"
-#include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
+#include "gui/qt/application_setup.h"
 
 namespace {
 
-constexpr int kFileCount = 100000;
-constexpr std::int64_t kPieceLength = 1 << 20;
-
-std::string Bencoded(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
-
-// 100,000 files of 1 to 64 KiB in 1,000 folders, three trackers, a comment.
-std::string ManyFilesTorrent() {
-  std::string files = "l";
-  std::int64_t total = 0;
-  unsigned seed = 12345;
-  for (int index = 0; index < kFileCount; ++index) {
-    seed = seed * 1103515245u + 12345u;
-    const std::int64_t length = 1 + (seed >> 8) % 65536;
-    total += length;
-    char folder[32];
-    char name[32];
-    std::snprintf(folder, sizeof folder, "folder%04d", index % 1000);
-    std::snprintf(name, sizeof name, "file%06d.dat", index);
-    files += "d6:lengthi" + std::to_string(length) + "e4:pathl" + Bencoded(folder) +
-             Bencoded(name) + "ee";
-  }
-  files += "e";
-  const std::int64_t pieces = (total + kPieceLength - 1) / kPieceLength;
-  return "d8:announce" + Bencoded("http://tracker.example/announce") + "13:announce-listll" +
-         Bencoded("http://tracker.example/announce") + Bencoded("udp://tracker.example:6969") +
-         "ee7:comment" + Bencoded("benchmark") + "4:infod5:files" + files + "4:name" +
-         Bencoded("many files") + "12:piece lengthi" + std::to_string(kPieceLength) +
-         "e6:pieces" + Bencoded(std::string(static_cast<std::size_t>(20 * pieces), 'x')) + "ee";
-}
+using seedcraft::bench::kFileCount;
+using seedcraft::bench::ManyFilesTorrent;
+using seedcraft::bench::MeasureSideBySide;
+using seedcraft::bench::Print;
+using seedcraft::bench::Timing;
 
 // The largest torrent the loader takes: 19,999,999 bytes, nearly all of them trackers of one
 // letter in one tier.
@@ -101,37 +75,6 @@ class SilentDialogs : public seedcraft::DialogService {
 
   std::vector<std::string> messages;
 };
-
-struct Timing {
-  double median;
-  double fastest;
-};
-
-// Times every step once per round, the steps of a round one after the other, so that each
-// meets the same state of the heap and the caches as the others.
-std::vector<Timing> MeasureSideBySide(int rounds, const std::vector<std::function<void()>>& steps) {
-  std::vector<std::vector<double>> times(steps.size());
-  for (int round = 0; round <= rounds; ++round) {
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-      const auto start = std::chrono::steady_clock::now();
-      steps[step]();
-      const auto elapsed = std::chrono::steady_clock::now() - start;
-      if (round > 0) {  // the first round only warms up
-        times[step].push_back(std::chrono::duration<double, std::milli>(elapsed).count());
-      }
-    }
-  }
-  std::vector<Timing> timings;
-  for (std::vector<double>& series : times) {
-    std::sort(series.begin(), series.end());
-    timings.push_back({series[series.size() / 2], series.front()});
-  }
-  return timings;
-}
-
-void Print(const char* what, Timing timing) {
-  std::printf("%-46s median %8.2f ms   fastest %8.2f ms\n", what, timing.median, timing.fastest);
-}
 
 // libtorrent's own in-process time for the same file, from its Python binding.
 void PrintLibtorrent(const QString& path, int repeats) {
