@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "core/platform/files.h"
+#include "core/platform/path_separator.h"
+#include "core/utf8_path.h"
 #include "creator/creator_inputs.h"
 #include "creator/creator_messages.h"
 #include "creator/report_create_error.h"
@@ -17,15 +19,15 @@ using ContentKind = CreatorView::ContentKind;
 
 constexpr char kSeparator = platform::kPathSeparator;
 
+// Windows takes "/" for "\", so a folder path ending in either already ends in a separator; it
+// is written as the native one, since the job takes the folder's name at that.
 std::string WithTrailingSeparator(std::string path) {
-  if (path.empty() || path.back() != kSeparator) {
+  if (!path.empty() && path.back() == '/') {
+    path.back() = kSeparator;
+  } else if (path.empty() || path.back() != kSeparator) {
     path += kSeparator;
   }
   return path;
-}
-
-std::filesystem::path NativePath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // A path from outside the choosers (the command line, a drop) as the choosers give one:
@@ -35,7 +37,7 @@ std::filesystem::path NativePath(const std::string& utf8) {
 // unless it is "." or "..", which only the folder itself can name.
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), error);
+  std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
   if (error) {
     return path;
   }
@@ -50,8 +52,7 @@ std::string AbsolutePath(const std::string& path) {
   if (error) {
     return path;
   }
-  const std::u8string text = resolved.lexically_normal().make_preferred().u8string();
-  return std::string(text.begin(), text.end());
+  return Utf8FromPath(resolved.lexically_normal().make_preferred());
 }
 
 }  // namespace

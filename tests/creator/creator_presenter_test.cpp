@@ -11,12 +11,15 @@
 
 #include "core/piece_size.h"
 #include "core/platform/files.h"
+#include "core/platform/path_separator.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
+#include "core/utf8_path.h"
 #include "creator/progress_rules.h"
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/fake_creator_view.h"
 #include "tests/creator/support/fake_ui_loop.h"
+#include "tests/creator/support/folder_names.h"
 #include "tests/support/failing_allocations.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
@@ -42,6 +45,7 @@ const std::string kAborted =
     "warning|" + kBoxTitle + "|Торрент файл не был создан - прервано по запросу пользователя.";
 const std::string kAbortQuestion = "Торрент файл в процессе создания.\nПрервать?";
 const std::string kPathsMissing = "warning|" + kBoxTitle + "|Укажите путь к файлам.";
+const std::string kSeparator(1, platform::kPathSeparator);
 
 // Dialogs that let the test act while the abort question is open.
 class QuestionDialogs : public FakeDialogService {
@@ -100,13 +104,7 @@ class CreatorPresenterTest : public ::testing::Test {
   }
 
   // The names in the test's folder, to see what a job left there.
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> Names() const { return testing::NamesIn(dir_.path()); }
 
   TempDir dir_;
   FakeCreatorView view_;
@@ -150,13 +148,21 @@ TEST_F(CreatorPresenterTest, TheFileChooserTakesOnlyAFileWithBytes) {
 
 TEST_F(CreatorPresenterTest, TheFolderChooserTakesAFolderWithATrailingSeparator) {
   const std::string folder = dir_.MakeFolder("folder");
+  const std::string root = Utf8FromPath(dir_.path().root_path());
+#ifdef _WIN32
+  const std::string endingInBackslash = folder + kSeparator;
+#else
+  // An ordinary character of a name here: no such folder.
+  const std::string endingInBackslash = "before";
+#endif
   const struct {
     std::string chosen;
     std::string kept;
   } cases[] = {
-      {.chosen = folder, .kept = folder + "/"},
-      {.chosen = folder + "/", .kept = folder + "/"},
-      {.chosen = "/", .kept = "/"},
+      {.chosen = folder, .kept = folder + kSeparator},
+      {.chosen = folder + "/", .kept = folder + kSeparator},
+      {.chosen = folder + "\\", .kept = endingInBackslash},
+      {.chosen = root, .kept = root},
       {.chosen = dir_.WriteFile("a.txt", "abc"), .kept = "before"},
       {.chosen = dir_.Path("missing"), .kept = "before"},
       {.chosen = "", .kept = "before"},
@@ -249,7 +255,7 @@ TEST_F(CreatorPresenterTest, AJobIsStartedWithWhatTheControlsHold) {
   view_.kind = ContentKind::Folder;
   dir_.WriteFile("Папка/a.bin", std::string(70000, 'a'));
   dir_.WriteFile("Папка/sub/b.bin", std::string(100, 'b'));
-  view_.contentPath = dir_.Path("Папка") + "/";
+  view_.contentPath = dir_.Path("Папка") + kSeparator;
   view_.torrentPath = dir_.Path("folder.torrent");
   presenter_->OnCreate();
   RunUntilJobChecked();
@@ -391,12 +397,20 @@ class AbortTest : public CreatorPresenterTest {
   }
   std::string Output() const { return dir_.Path("out.torrent"); }
 
+  // The names in the folder but the deleted output that a stuck worker still holds open.
+  std::set<std::string> NamesBesideTheStuckWorker() const {
+    return testing::NamesBesideAStuckWorker(dir_.path(), "out.torrent");
+  }
+
+  enum class Worker { Stopped, Stuck };
+
   // After Yes: nothing new in the folder, an empty status line and bar, the abort message alone,
   // no timer, and a window that a further close ends.
-  void ExpectCleanAbort(const std::set<std::string>& names = {"content.bin"}) {
+  void ExpectCleanAbort(const std::set<std::string>& names = {"content.bin"},
+                        Worker worker = Worker::Stopped) {
     EXPECT_FALSE(presenter_->HasJobThread());
     EXPECT_FALSE(loop_.ticking());
-    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(worker == Worker::Stuck ? NamesBesideTheStuckWorker() : Names(), names);
     EXPECT_EQ(view_.status, "");
     EXPECT_EQ(view_.bar, 0);
     ExpectOneAbortQuestion();
@@ -443,7 +457,7 @@ TEST_F(AbortTest, AnAbortWhileTheFileListIsWrittenLeavesNoFile) {
   BlockingFileIo io(BlockingFileIo::Blocked::Writes);
   platform::ScopedFileIo blocked(io);
   view_.kind = ContentKind::Folder;
-  view_.contentPath = dir_.Path("many") + "/";
+  view_.contentPath = dir_.Path("many") + kSeparator;
   view_.torrentPath = Output();
   presenter_->OnCreate();
   ASSERT_NO_FATAL_FAILURE(WaitUntilHeld(io));
@@ -519,7 +533,7 @@ TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
   EXPECT_FALSE(presenter_->OnClose());
   EXPECT_GE(loop_.timePassed(), 10s);
   EXPECT_LT(loop_.timePassed(), 11s);
-  ExpectCleanAbort({"content.bin", "out.torrent"});
+  ExpectCleanAbort({"content.bin", "out.torrent"}, Worker::Stuck);
   const std::vector<std::string> statusShown = view_.statusHistory;
   const std::vector<int> barShown = view_.barHistory;
 
@@ -574,7 +588,7 @@ TEST_F(AbortTest, TheProgramEndsWithAWorkerThatNeverReturns) {
         loop_.LetTimeRun(true);
         dialogs_.QueueAnswer(true);
         presenter_->OnClose();
-        const bool removed = Names() == std::set<std::string>{"content.bin"};
+        const bool removed = NamesBesideTheStuckWorker() == std::set<std::string>{"content.bin"};
         presenter_.reset();
         std::exit(removed && dialogs_.MessageLines() == Lines{kAborted} ? 0 : 3);
       },
@@ -585,27 +599,32 @@ TEST_F(CreatorPresenterTest, ADroppedFileOrFolderIsTakenAsTheChooserWouldTakeIt)
   const std::string file = dir_.WriteFile("a.txt", "abc");
   const std::string folder = dir_.MakeFolder("folder");
   const std::string empty = dir_.WriteFile("empty.txt", "");
+  const std::string folderPath = folder + kSeparator;
+  struct Case {
+    std::vector<std::string> dropped;
+    ContentKind kind;
+    std::string contentPath;
+  };
+  std::vector<Case> cases = {
+      {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
+      {.dropped = {folder}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
+      {.dropped = {folder + "/"}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {empty}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {dir_.Path("missing")}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {file, folder}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {dir_.Path("folder/../a.txt")}, .kind = ContentKind::File, .contentPath = file},
+  };
+#ifndef _WIN32
   // ".." after a link leads to the folder above the link's target.
   const std::string link = dir_.Path("link");
   std::filesystem::create_directory_symlink(dir_.MakeFolder("deep/inner"), link);
   const std::string besideTarget = dir_.WriteFile("deep/b.txt", "b");
-  const struct {
-    std::vector<std::string> dropped;
-    ContentKind kind;
-    std::string contentPath;
-  } cases[] = {
-      {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
-      {.dropped = {folder}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
-      {.dropped = {folder + "/"}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {empty}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {dir_.Path("missing")}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {file, folder}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {}, .kind = ContentKind::Folder, .contentPath = folder + "/"},
-      {.dropped = {dir_.Path("folder/../a.txt")}, .kind = ContentKind::File, .contentPath = file},
-      {.dropped = {link}, .kind = ContentKind::Folder, .contentPath = link + "/"},
-      {.dropped = {link + "/../b.txt"}, .kind = ContentKind::File, .contentPath = besideTarget},
-  };
+  cases.push_back({.dropped = {link}, .kind = ContentKind::Folder, .contentPath = link + "/"});
+  cases.push_back(
+      {.dropped = {link + "/../b.txt"}, .kind = ContentKind::File, .contentPath = besideTarget});
+#endif
   for (const auto& c : cases) {
     presenter_->OnDrop(c.dropped);
     EXPECT_EQ(view_.kind, c.kind) << ::testing::PrintToString(c.dropped);
@@ -622,18 +641,18 @@ TEST_F(CreatorPresenterTest, TheStartUpPathIsTakenAndARelativeOneMadeAbsolute) {
   std::filesystem::current_path(dir_.path());
   presenter_->OpenStartUpPath("Папка");
   EXPECT_EQ(view_.kind, ContentKind::Folder);
-  EXPECT_EQ(view_.contentPath, folder + "/");
+  EXPECT_EQ(view_.contentPath, folder + kSeparator);
   presenter_->OpenStartUpPath("./Папка/файл.bin");
   EXPECT_EQ(view_.kind, ContentKind::File);
   EXPECT_EQ(view_.contentPath, file);
   presenter_->OpenStartUpPath("missing");
   EXPECT_EQ(view_.contentPath, file);
-  std::filesystem::current_path(folder);
+  std::filesystem::current_path(PathFromUtf8(folder));
   presenter_->OpenStartUpPath(".");
   EXPECT_EQ(view_.kind, ContentKind::Folder);
-  EXPECT_EQ(view_.contentPath, folder + "/");
+  EXPECT_EQ(view_.contentPath, folder + kSeparator);
   presenter_->OpenStartUpPath("..");
-  EXPECT_EQ(view_.contentPath, dir_.Path() + "/");
+  EXPECT_EQ(view_.contentPath, dir_.Path() + kSeparator);
   std::filesystem::current_path(before);
 
   // A folder from the command line makes the same torrent as one from the chooser.

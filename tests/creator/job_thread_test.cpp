@@ -5,12 +5,13 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "core/platform/files.h"
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/fake_ui_loop.h"
+#include "tests/creator/support/folder_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -23,15 +24,6 @@ using testing::TempDir;
 void WaitUntilHeld(FakeUiLoop& loop, const BlockingFileIo& io) {
   loop.RunUntil([&] { return io.held(); });
   ASSERT_TRUE(io.held());
-}
-
-// The name of the one entry of the folder, or a note that it holds more or fewer.
-std::string OnlyName(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names.size() == 1 ? names.front() : std::to_string(names.size()) + " entries";
 }
 
 void FillFileJob(CreationJob& job, const TempDir& dir) {
@@ -84,14 +76,16 @@ TEST(JobThread, AWorkerGivenUpOnOutlivesTheWindow) {
   EXPECT_FALSE(thread->Abort()) << "the worker did not stop";
   aborted = true;
   EXPECT_FALSE(thread->IsSet());
-  EXPECT_EQ(OnlyName(dir), "content.bin") << "the unfinished file is gone";
+  EXPECT_EQ(testing::NamesBesideAStuckWorker(dir.path(), "out.torrent"),
+            std::set<std::string>{"content.bin"})
+      << "the unfinished file is gone";
   thread.reset();
   loop.reset();
 
   io.Release();
   ASSERT_TRUE(io.WaitForCloses(2));
   EXPECT_EQ(changesAfterAbort.load(), 0);
-  EXPECT_EQ(OnlyName(dir), "content.bin");
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"content.bin"});
 }
 
 }  // namespace
