@@ -5,11 +5,11 @@ namespace seedcraft {
 bool CreateControls(HWND parent, std::span<const ControlSpec> controls) {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-  for (const ControlSpec& spec : controls) {
+  for (const ControlSpec& wanted : controls) {
     const HWND control = CreateWindowExW(
-        spec.exStyle, spec.className, spec.caption, WS_CHILD | WS_VISIBLE | spec.style, spec.x,
-        spec.y, spec.width, spec.height, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        wanted.exStyle, wanted.className, wanted.caption, WS_CHILD | WS_VISIBLE | wanted.style,
+        wanted.x, wanted.y, wanted.width, wanted.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(wanted.id)), instance, nullptr);
     if (control == nullptr) return false;
     SendMessageW(control, WM_SETFONT, font, FALSE);
   }
