@@ -47,7 +47,7 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 std::size_t NameStart(const std::string& path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
+  const std::size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? 0 : slash + 1;
 }
 

@@ -188,11 +188,14 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
   }
   // Owner and group where the system allows it (a user may hand a file to one of their groups,
   // only root to another user); otherwise the file stays the caller's, as any new file would.
-  if (::fchown(handle, old.st_uid, old.st_gid) != 0) {
-    ::fchown(handle, static_cast<uid_t>(-1), old.st_gid);
+  mode_t kept = old.st_mode & 0777;
+  if (::fchown(handle, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // The file stays in the caller's group, which the old file's group rights were not meant for.
+    kept &= ~static_cast<mode_t>(0070);
   }
   // Set after the owner, whose change may clear some bits.
-  return ::fchmod(handle, old.st_mode & 0777) == 0 || Failed(error);
+  return ::fchmod(handle, kept) == 0 || Failed(error);
 }
 
 bool FileIo::Length(NativeHandle handle, std::int64_t& length, FileError& error) {

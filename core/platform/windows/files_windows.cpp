@@ -283,7 +283,9 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   // Replacing keeps what belongs to the old file rather than to its bytes: its security,
   // attributes, creation time and other streams. With a backup name no failure half way can lose
   // the old file: it is either still at its place or at the backup name.
-  const SystemPath backup(TemporaryPathBeside(to));
+  // The backup's name is none that the cleaning of leftover temporary files takes: if the old file
+  // cannot be moved back after a failed replace, that name is where its bytes are.
+  const SystemPath backup(TemporaryPathBeside(to) + ".old");
   if (!backup.ok()) {
     error = kNoMemoryForPath;
     return false;
@@ -297,7 +299,7 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   }
   if (ReplaceFileW(target.c_str(), source.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
-    // The backup is a leftover of the next save's cleaning if it cannot go now.
+    // A backup that cannot go now holds only the replaced bytes; it stays beside the file.
     DeleteFileW(backup.c_str());
     return true;
   }

@@ -27,8 +27,19 @@ UniqueHandle OpenWithoutAccess(const std::wstring& path) {
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+// A name inside `folder`; a drive root already ends in its separator, and the \\?\ form takes
+// no doubled one.
+std::wstring Inside(const std::wstring& folder, std::wstring_view name) {
+  std::wstring path = folder;
+  if (!path.ends_with(L'\\')) {
+    path += L'\\';
+  }
+  path += name;
+  return path;
+}
+
 struct ListedFolder {
-  std::wstring path;    // with no separator at its end
+  std::wstring path;    // with no separator at its end but a drive root's
   UniqueHandle handle;  // held open, so that the folder listed cannot be swapped for another
 };
 
@@ -36,7 +47,9 @@ struct ListedFolder {
 // system gives them; nothing when it cannot be listed.
 std::optional<ListedFolder> ListFolder(std::wstring path, FolderIdentity& identity,
                                        std::vector<FolderItem>& entries) {
-  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) {
+  // A drive root keeps its separator: without it the path names the volume itself.
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&
+         path[path.size() - 2] != L':') {
     path.pop_back();
   }
   ListedFolder listed{.path = {}, .handle = OpenWithoutAccess(path)};
@@ -49,7 +62,7 @@ std::optional<ListedFolder> ListFolder(std::wstring path, FolderIdentity& identi
               static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 
   WIN32_FIND_DATAW found{};
-  const std::wstring pattern = path + L"\\*";
+  const std::wstring pattern = Inside(path, L"*");
   const HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (first == INVALID_HANDLE_VALUE) {
@@ -94,14 +107,16 @@ FolderListing::FolderListing() = default;
 FolderListing::~FolderListing() = default;
 
 bool FolderListing::OpenSystem(const std::string& path) {
-  std::optional<ListedFolder> listed = ListFolder(SystemPath(path).str(), identity_, entries_);
+  // In the long form from the start, so that the paths of the folders and files below, made by
+  // appending names, work however deep they go.
+  std::optional<ListedFolder> listed = ListFolder(ExtendedLengthPath(path), identity_, entries_);
   handle_ = listed ? std::make_unique<Handle>(Handle{std::move(*listed)}) : nullptr;
   return handle_ != nullptr;
 }
 
 bool FolderListing::OpenSystemChild(const FolderListing& parent, const std::string& name) {
   std::optional<ListedFolder> listed =
-      ListFolder(parent.handle_->folder.path + L'\\' + WideFromUtf8(name), identity_, entries_);
+      ListFolder(Inside(parent.handle_->folder.path, WideFromUtf8(name)), identity_, entries_);
   handle_ = listed ? std::make_unique<Handle>(Handle{std::move(*listed)}) : nullptr;
   return handle_ != nullptr;
 }
@@ -115,7 +130,7 @@ void FolderListing::Describe(FolderItem& item) const {
     return;
   }
   const UniqueHandle target =
-      OpenWithoutAccess(handle_->folder.path + L'\\' + WideFromUtf8(item.name));
+      OpenWithoutAccess(Inside(handle_->folder.path, WideFromUtf8(item.name)));
   BY_HANDLE_FILE_INFORMATION info{};
   if (target && GetFileInformationByHandle(target.get(), &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {

@@ -40,6 +40,8 @@ std::wstring WideFromUtf8(std::string_view text) {
   return std::wstring(wide.begin(), wide.end());
 }
 
+std::wstring ExtendedLengthPath(std::string_view path) { return LongForm(WideFromUtf8(path)); }
+
 std::string Utf8FromWide(std::wstring_view text) {
   return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }

@@ -14,6 +14,10 @@ namespace seedcraft::platform {
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
+// `path` made absolute in the \\?\ form, which any number of names may be appended to without
+// meeting the 260-character limit. May throw std::bad_alloc.
+std::wstring ExtendedLengthPath(std::string_view path);
+
 // A UTF-8 path as a file call takes it. A path of classic length is converted on the stack, so
 // that a file can still be closed, removed or looked at when memory has run out; a longer one is
 // made absolute and given the \\?\ form that lifts the 260-character limit.
