@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace seedcraft {
@@ -15,6 +18,9 @@ using namespace std::chrono_literals;
 // an abort asked for before that instant would otherwise be lost.
 constexpr auto kAbortPollPeriod = 100ms;
 constexpr auto kRelayPollPeriod = 10ms;
+// How long the window waits for the removal of a stuck job's unfinished file, which lies on the
+// file system the worker is stuck in and may not answer either.
+constexpr auto kDiscardWaitLimit = 2s;
 
 }  // namespace
 
@@ -100,17 +106,34 @@ bool JobThread::Abort() {
   }
   const bool ended = HasEnded();
   if (ended) {
+    // A job that returned has removed its unfinished file itself.
     worker_.join();
   } else {
     StopRelay();
     // Joining would wait on the stuck call, and a std::thread still joinable at its end ends the
     // process. Detached, the worker keeps only its shared state alive and dies with the process.
     worker_.detach();
+    DiscardLeftOutput();
   }
-  // A job that returned has removed its unfinished file itself; one still stuck leaves it here.
-  DiscardUnfinishedOutput(shared_->job);
   set_ = false;
   return ended;
+}
+
+void JobThread::DiscardLeftOutput() {
+  // On a thread of its own, which keeps the shared state alive as the worker does, so that a
+  // removal that never returns does not hold the window.
+  auto removed = std::make_shared<std::promise<void>>();
+  std::future<void> done = removed->get_future();
+  try {
+    std::thread([shared = shared_, removed] {
+      DiscardUnfinishedOutput(shared->job);
+      removed->set_value();
+    }).detach();
+  } catch (const std::system_error&) {
+    DiscardUnfinishedOutput(shared_->job);
+    return;
+  }
+  done.wait_for(kDiscardWaitLimit);
 }
 
 void JobThread::Relay(Shared& shared, const std::string& text, float percent) {

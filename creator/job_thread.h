@@ -56,6 +56,8 @@ class JobThread {
   struct Shared;
   static void Relay(Shared& shared, const std::string& text, float percent);
   void StopRelay();
+  // Removes what a worker given up on left, waiting a bounded time for it.
+  void DiscardLeftOutput();
 
   UiLoop& loop_;
   ShowProgress showProgress_;

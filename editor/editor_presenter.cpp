@@ -5,6 +5,7 @@
 
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
+#include "core/unicode_text.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_view.h"
 #include "editor/report_load_error.h"
@@ -24,15 +25,7 @@ bool HasTorrentExtension(std::string_view path) {
   if (path.size() <= kExtension.size()) {
     return false;
   }
-  const std::string_view tail = path.substr(path.size() - kExtension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char letter =
-        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (letter != kExtension[i]) {
-      return false;
-    }
-  }
-  return true;
+  return EqualsAsciiLowercase(path.substr(path.size() - kExtension.size()), kExtension);
 }
 
 TorrentFields FieldsOf(const TorrentInfo& record) {

@@ -66,7 +66,7 @@ class EditorWindow : public QWidget, public EditorView {
   FileListModel* fileListModel_ = nullptr;
   QPushButton* saveButton_ = nullptr;
 
-  // Last, so that it is made once every control exists.
+  // Made before the controls exist; it only keeps references until the first event reaches it.
   EditorPresenter presenter_;
 };
 

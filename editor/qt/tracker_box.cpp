@@ -299,7 +299,9 @@ void TrackerBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     // Ctrl alone makes shortcuts, not text; Ctrl with Alt is AltGr on some keyboards.
     const bool shortcut = (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
-    if (text.isEmpty() || !text.front().isPrint() || shortcut) {
+    // A character beyond the first plane comes as two surrogates: its code point says whether it
+    // prints.
+    if (text.isEmpty() || !QChar::isPrint(text.toUcs4().front()) || shortcut) {
       event->ignore();
       return;
     }

@@ -37,8 +37,9 @@ void SetUpFileList(HWND list) {
 }
 
 // Hands a text to EM_STREAMIN piece by piece.
+// Counted in bytes: the rich edit may ask for an odd number of them.
 struct TextSource {
-  const wchar_t* next;
+  const BYTE* next;
   std::size_t bytesLeft;
 };
 
@@ -46,7 +47,7 @@ DWORD CALLBACK ReadTextSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* 
   auto& source = *reinterpret_cast<TextSource*>(cookie);
   const std::size_t bytes = std::min(source.bytesLeft, static_cast<std::size_t>(size));
   std::memcpy(buffer, source.next, bytes);
-  source.next += bytes / sizeof(wchar_t);
+  source.next += bytes;
   source.bytesLeft -= bytes;
   *read = static_cast<LONG>(bytes);
   return 0;
@@ -121,7 +122,7 @@ void EditorMainWindow::SetTrackers(const std::string& lines) {
     if (character == L'\n') text += L'\r';
     text += character;
   }
-  TextSource source{text.c_str(), text.size() * sizeof(wchar_t)};
+  TextSource source{reinterpret_cast<const BYTE*>(text.c_str()), text.size() * sizeof(wchar_t)};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = &ReadTextSource;

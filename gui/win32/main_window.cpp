@@ -69,7 +69,12 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam) {
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) self->hwnd_ = nullptr;
+  if (message == WM_NCDESTROY) {
+    // The default handling of the last message still needs the handle; it is gone after it.
+    const LRESULT result = self->OnMessage(message, wParam, lParam);
+    self->hwnd_ = nullptr;
+    return result;
+  }
   return self->OnMessage(message, wParam, lParam);
 }
 

@@ -90,6 +90,11 @@ TEST_F(TrackerBoxTest, TypingJoiningAndSplittingLines) {
   }
   EXPECT_EQ(Text(), "Трhttp://http://b");
   EXPECT_EQ(box.Lines(), (std::vector<std::string>{"Трhttp://http://b"}));
+  // A character beyond the first plane arrives as one key with two UTF-16 units.
+  QKeyEvent astral(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                   QStringLiteral("\U0001F600"));
+  QApplication::sendEvent(&box, &astral);
+  EXPECT_EQ(Text(), "Тр\U0001F600http://http://b");
 }
 
 TEST_F(TrackerBoxTest, CaretMovesBetweenLinesAndSelectionsAreReplaced) {
