@@ -42,7 +42,6 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-
 }  // namespace
 
 CreatorWindow::CreatorWindow(DialogService& dialogs, UiLoop& loop, QWidget* parent)

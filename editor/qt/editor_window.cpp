@@ -28,7 +28,6 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-
 }  // namespace
 
 EditorWindow::EditorWindow(DialogService& dialogs, QWidget* parent)

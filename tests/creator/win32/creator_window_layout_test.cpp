@@ -9,10 +9,10 @@
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "gui/win32/program_start.h"
+#include "gui/win32/win32_ui_loop.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/win32_layout_check.h"
 #include "tests/support/win32_probe.h"
-#include "gui/win32/win32_ui_loop.h"
 
 namespace seedcraft {
 namespace {
@@ -25,7 +25,6 @@ using testing::kLabelStyle;
 using testing::kPushStyle;
 using testing::PressTab;
 using testing::TextOf;
-
 
 const std::vector<testing::ExpectedControl> kControls = {
     {0, "Static", "Путь к файлам:", {10, 10, 200, 15}, kLabelStyle, 0},
