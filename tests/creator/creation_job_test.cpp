@@ -378,18 +378,6 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        Concerns::Torrent},
       {"the content reached through a link", false, "@file-link", "@file.bin",
        CreateError::CreateFailed, Concerns::Torrent},
-      {"a file inside the content folder", true, "@folder", "@folder/old.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a new file inside the content folder", true, "@folder/", "@folder/../folder/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"inside the content folder through a link", true, "@folder", "@folder-link/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a dangling link into the content folder", true, "@folder", "@dangling-into-folder",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a hard link to a file of the content folder", true, "@folder", "@content-hard-link",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a content folder that links to the output", true, "@linking", "@old.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
 #ifdef _WIN32
@@ -462,29 +450,6 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
     EXPECT_FALSE(fs::exists(dir.Path("out.torrent"))) << c.what;
   }
 }
-
-#ifndef _WIN32
-// Needs a symbolic link to a folder, which Windows does not have here.
-// A content folder that reaches the output's folder through a link: the new file is no file of
-// the content when the content is listed, so whether the job refuses it depends on whether its
-// unfinished output has a name there; either way every file that was there stays as it was.
-TEST(CreationJob, AContentFolderReachingTheOutputsFolderKeepsEveryFile) {
-  testing::TempDir dir;
-  MakeFailureFixture(dir);
-  const auto before = Snapshot(dir);
-  JobRun run(dir.Path("reaching"), dir.Path("new.torrent"), true);
-  const bool made = run.Run();
-  auto after = Snapshot(dir);
-  if (made) {
-    EXPECT_TRUE(after.contains("new.torrent"));
-    after.erase("new.torrent");
-  } else {
-    EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed));
-  }
-  EXPECT_EQ(after, before);
-}
-
-#endif
 
 // Calls a hook before each write to a file and around the rename that puts a file in place;
 // fails writes, syncs, closes or renames on request.
@@ -562,6 +527,128 @@ class HookedFileIo : public platform::FileIo {
   std::set<platform::NativeHandle> written_;
   std::int64_t accepted_ = 0;
 };
+
+// The files a torrent lists, each as its path below the top folder joined with "/".
+std::vector<std::string> ListedFiles(const TorrentInfo& record) {
+  std::vector<std::string> files;
+  for (const TorrentFile& file : record.info.files) {
+    std::string path;
+    for (const std::string& component : file.path) {
+      path += (path.empty() ? "" : "/") + component;
+    }
+    files.push_back(path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A torrent cannot hold itself: saved in the folder it describes, by whatever name or link, it
+// leaves out the file it replaces and its own unfinished file, and describes everything else
+// exactly as a torrent of a folder without them would (its info hash included). Every other file
+// keeps its bytes.
+TEST(CreationJob, LeavesAnOutputInsideTheContentFolderOutOfTheTorrent) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* torrent;
+    std::vector<std::string> listed;  // below the content folder, sorted
+    std::vector<std::string> written;  // files that may change: the output, by each name
+  };
+  const Case cases[] = {
+      {"an existing file inside", "folder", "folder/old.torrent", {"a.txt", "sub/b.txt"},
+       {"folder/old.torrent"}},
+      {"a new file inside", "folder/", "folder/../folder/sub/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/sub/new.torrent"}},
+      // The content's file replaced by its own torrent: the user asked for it.
+      {"a file of the content by another name", "folder", "content-hard-link",
+       {"a.txt", "old.torrent"}, {"content-hard-link", "folder/sub/b.txt"}},
+      {"a new file inside through a link", "folder", "folder-link/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent"}},
+      // The file layer may put the file in the link's place instead of following it.
+      {"a dangling link into the content folder", "folder", "dangling-into-folder",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent", "dangling-into-folder"}},
+      {"a link in the content folder to the output", "linking", "old.torrent", {"f"},
+       {"old.torrent"}},
+  };
+  for (const bool namedTemporaries : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (namedTemporaries ? ", named temporary" : ""));
+#ifdef _WIN32
+      if (ThroughSymbolicLink(c.content, c.torrent)) {
+        continue;
+      }
+#endif
+      testing::TempDir dir;
+      MakeFailureFixture(dir);
+      auto before = Snapshot(dir);
+      HookedFileIo io;
+      io.namedTemporaries = namedTemporaries;
+      JobRun run(dir.Path(c.content), dir.Path(c.torrent), true);
+      run.job.pieceLength = 16384;
+      {
+        platform::ScopedFileIo scoped(io);
+        ASSERT_TRUE(run.Run()) << int{run.job.error};
+      }
+      TorrentInfo made;
+      ASSERT_TRUE(LoadTorrent(dir.Path(c.torrent), made));
+      EXPECT_EQ(ListedFiles(made), c.listed);
+
+      // The same content without the output, in a folder of the same name.
+      testing::TempDir twinDir;
+      const std::string name = made.info.name;
+      for (const std::string& file : c.listed) {
+        twinDir.WriteFile(name + "/" + file,
+                          testing::ReadFile(dir.Path(std::string(c.content) + "/" + file)));
+      }
+      JobRun twin(twinDir.Path(name), twinDir.Path("twin.torrent"), true);
+      twin.job.pieceLength = 16384;
+      ASSERT_TRUE(twin.Run());
+      TorrentInfo expected;
+      ASSERT_TRUE(LoadTorrent(twinDir.Path("twin.torrent"), expected));
+      EXPECT_EQ(made.infoHash, expected.infoHash);
+
+      auto after = Snapshot(dir);
+      for (const std::string& written : c.written) {
+        before.erase(testing::NativePath(written));
+        after.erase(testing::NativePath(written));
+      }
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+#ifndef _WIN32
+// Needs a symbolic link to a folder, which Windows does not have here.
+// A content folder that reaches the output's folder through a link lists the unfinished output
+// (when it has a name) under its own name, and leaves it out.
+TEST(CreationJob, AContentFolderReachingTheOutputsFolderLeavesTheOutputOut) {
+  for (const bool namedTemporaries : {false, true}) {
+    testing::TempDir dir;
+    MakeFailureFixture(dir);
+    const auto before = Snapshot(dir);
+    HookedFileIo io;
+    io.namedTemporaries = namedTemporaries;
+    JobRun run(dir.Path("reaching"), dir.Path("new.torrent"), true);
+    {
+      platform::ScopedFileIo scoped(io);
+      ASSERT_TRUE(run.Run()) << namedTemporaries;
+    }
+    TorrentInfo made;
+    ASSERT_TRUE(LoadTorrent(dir.Path("new.torrent"), made));
+    const std::vector<std::string> listed = ListedFiles(made);
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), "output-folder/old.torrent") !=
+                listed.end());
+    for (const std::string& file : listed) {
+      const std::string last = file.substr(file.rfind('/') + 1);
+      EXPECT_FALSE(last == "new.torrent" || platform::IsTemporaryNameOf(last, "new.torrent"))
+          << file;
+    }
+    auto after = Snapshot(dir);
+    after.erase("new.torrent");
+    EXPECT_EQ(after, before);
+  }
+}
+#endif
 
 // A folder whose "files" list alone is larger than the output's 4096-byte buffer.
 std::string MakeManyFiles(const testing::TempDir& dir, int count) {
