@@ -711,6 +711,162 @@ TEST(CreationJob, FailsAndKeepsTheOldOutputWhenTheNewOneCannotBeWritten) {
   }
 }
 
+// `size` zero bytes that take no room where the file system leaves holes (here every one does).
+std::string MakeSparseFile(const testing::TempDir& dir, std::string_view relative,
+                           std::int64_t size) {
+  const std::string path = dir.WriteFile(relative, "");
+  fs::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(size));
+  return path;
+}
+
+// Files with names of 200 characters, 15 folders of such names down, so that each takes over
+// 3,000 bytes of the "files" list: a few thousand of them stand for the million files with short
+// names that make a list as long.
+std::string MakeLongNamedFiles(const testing::TempDir& dir, int count) {
+  std::string folder = "long";
+  for (int level = 0; level < 15; ++level) {
+    folder += "/" + std::string(200, static_cast<char>('a' + level));
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    dir.WriteFile(folder + "/" + number + std::string(200 - number.size(), 'x'), i == 0 ? "1" : "");
+  }
+  return dir.Path("long");
+}
+
+bool HashingStarted(const JobRun& run) {
+  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
+    return call.text.find(platform::kPathSeparator) != std::string::npos;
+  });
+}
+
+// A .torrent file that the editor would refuse for its size is not made: the job knows the size
+// before it hashes anything, and the output path keeps what it held.
+TEST(CreationJob, RefusesBeforeHashingATorrentTooLargeToLoad) {
+  struct Case {
+    const char* what;
+    bool isFolder;
+    std::function<std::string(const testing::TempDir&)> content;
+    std::int32_t pieceLength;
+    std::size_t commentSize = 0;
+  };
+  const Case cases[] = {
+      // 1,376,256 pieces: 27,525,286 bytes.
+      {"21 GiB in pieces of 16 KiB", false,
+       [](const testing::TempDir& dir) { return MakeSparseFile(dir, "big.img", 21LL << 30); },
+       16384},
+      // Larger pieces cannot shorten the file list.
+      {"a file list longer than the limit, automatic pieces", true,
+       [](const testing::TempDir& dir) { return MakeLongNamedFiles(dir, 6100); }, 0},
+      {"a comment as long as the limit, automatic pieces", false,
+       [](const testing::TempDir& dir) { return dir.WriteFile("one", "1"); }, 0,
+       static_cast<std::size_t>(kTorrentFileSizeLimit)},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const std::string torrent = dir.WriteFile("out/out.torrent", "old");
+    JobRun run(c.content(dir), torrent, c.isFolder);
+    run.job.pieceLength = c.pieceLength;
+    run.job.comment.assign(c.commentSize, 'c');
+    EXPECT_FALSE(run.Run()) << c.what;
+    EXPECT_EQ(run.job.error, Code(CreateError::TorrentTooLarge)) << c.what;
+    EXPECT_EQ(run.job.errorFile, "") << c.what;
+    EXPECT_FALSE(HashingStarted(run)) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_EQ(testing::ReadFile(torrent), "old") << c.what;
+  }
+}
+
+// The size is exact: the largest file that loads is made, one byte more is refused. A comment
+// of eight-digit length moves the size byte by byte.
+TEST(CreationJob, MakesTheLargestTorrentThatLoadsAndRefusesOneByteMore) {
+  struct Case {
+    const char* what;
+    bool isFolder;
+    std::function<std::string(const testing::TempDir&)> content;
+    std::int32_t pieceLength;
+    std::uint8_t isPrivate;
+  };
+  const Case cases[] = {
+      {"a file, automatic pieces", false,
+       [](const testing::TempDir& dir) { return dir.WriteFile("one", "1"); }, 0, 0},
+      {"a private folder with trackers and a publisher", true,
+       [](const testing::TempDir& dir) {
+         dir.WriteFile("folder/a", Patterned(600000, 1));
+         dir.WriteFile("folder/sub/b", Patterned(400001, 2));
+         dir.WriteFile("folder/empty", "");
+         return dir.Path("folder");
+       },
+       16384, 1},
+      // 601 digests: "pieces" has a five-digit length.
+      {"a file of 601 pieces", false,
+       [](const testing::TempDir& dir) { return MakeSparseFile(dir, "zeros", 600 * 16384 + 1); },
+       16384, 0},
+  };
+  constexpr std::size_t kBaseComment = 10'000'000;
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const std::string content = c.content(dir);
+    const std::string torrent = dir.Path("out/out.torrent");
+    dir.MakeFolder("out");
+    const auto run = [&](std::size_t commentSize) {
+      JobRun job(content, torrent, c.isFolder);
+      job.job.pieceLength = c.pieceLength;
+      job.job.isPrivate = c.isPrivate;
+      job.job.comment.assign(commentSize, 'c');
+      if (c.isPrivate == 1) {
+        job.job.announceList = {"udp://one", "http://two/a"};
+        job.job.publisher = "p";
+        job.job.publisherUrl = "http://p/";
+      }
+      const bool done = job.Run();
+      EXPECT_EQ(job.job.error, done ? 0 : Code(CreateError::TorrentTooLarge)) << c.what;
+      EXPECT_EQ(HashingStarted(job), done) << c.what;
+      return done;
+    };
+    ASSERT_TRUE(run(kBaseComment)) << c.what;
+    const auto baseSize = static_cast<std::int64_t>(fs::file_size(PathFromUtf8(torrent)));
+    const std::size_t largest = kBaseComment + (kTorrentFileSizeLimit - 1 - baseSize);
+    ASSERT_TRUE(run(largest)) << c.what;
+    EXPECT_EQ(fs::file_size(PathFromUtf8(torrent)), kTorrentFileSizeLimit - 1) << c.what;
+    TorrentInfo loaded;
+    EXPECT_TRUE(LoadTorrent(torrent, loaded)) << c.what;
+    const std::string made = testing::ReadFile(torrent);
+    EXPECT_FALSE(run(largest + 1)) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_TRUE(testing::ReadFile(torrent) == made) << c.what;
+  }
+}
+
+// With automatic pieces, a file that would be too large with the size the ladder starts from
+// takes the next larger size, whose "pieces" is half as long.
+TEST(CreationJob, TakesLargerAutomaticPiecesUntilTheTorrentLoads) {
+  testing::TempDir dir;
+  // 1000 pieces of 64 KiB, the automatic size for it: 20,000 bytes of digests, 10,000 in
+  // pieces of 128 KiB.
+  const std::string content = MakeSparseFile(dir, "zeros", 1000 * 65536);
+  const std::string torrent = dir.Path("zeros.torrent");
+  const auto run = [&](std::int32_t pieceLength, std::size_t commentSize) {
+    JobRun job(content, torrent, false);
+    job.job.pieceLength = pieceLength;
+    job.job.comment.assign(commentSize, 'c');
+    return job.Run();
+  };
+  constexpr std::size_t kBaseComment = 10'000'000;
+  ASSERT_TRUE(run(0, kBaseComment));
+  TorrentInfo loaded;
+  ASSERT_TRUE(LoadTorrent(torrent, loaded));
+  ASSERT_EQ(loaded.info.pieceLength, 65536);
+  const auto baseSize = static_cast<std::int64_t>(fs::file_size(PathFromUtf8(torrent)));
+  const std::size_t over = kBaseComment + (kTorrentFileSizeLimit - baseSize) + 100;
+  EXPECT_FALSE(run(65536, over));
+  ASSERT_TRUE(run(0, over));
+  ASSERT_TRUE(LoadTorrent(torrent, loaded));
+  EXPECT_EQ(loaded.info.pieceLength, 131072);
+  EXPECT_EQ(loaded.info.pieces.size(), 500u);
+  EXPECT_EQ(fs::file_size(PathFromUtf8(torrent)), kTorrentFileSizeLimit + 100 - 10000 + 1);
+}
+
 // An abort at any stage: no write once it is seen, the old output kept, nothing left beside it.
 TEST(CreationJob, StopsWithoutAnotherWriteAndKeepsTheOldOutputWhenAborted) {
   enum class Stage { Header, Scan, FileList, Hashing, Digests };
