@@ -719,6 +719,7 @@ std::string MakeSparseFile(const testing::TempDir& dir, std::string_view relativ
   return path;
 }
 
+#ifndef _WIN32
 // Files with names of 200 characters, 15 folders of such names down, so that each takes over
 // 3,000 bytes of the "files" list: a few thousand of them stand for the million files with short
 // names that make a list as long.
@@ -733,6 +734,7 @@ std::string MakeLongNamedFiles(const testing::TempDir& dir, int count) {
   }
   return dir.Path("long");
 }
+#endif
 
 bool HashingStarted(const JobRun& run) {
   return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
@@ -755,9 +757,12 @@ TEST(CreationJob, RefusesBeforeHashingATorrentTooLargeToLoad) {
       {"21 GiB in pieces of 16 KiB", false,
        [](const testing::TempDir& dir) { return MakeSparseFile(dir, "big.img", 21LL << 30); },
        16384},
-      // Larger pieces cannot shorten the file list.
+#ifndef _WIN32
+      // Larger pieces cannot shorten the file list. Under Wine each of these long paths takes
+      // milliseconds to make and to list (35 s in all), and the size rule is the same there.
       {"a file list longer than the limit, automatic pieces", true,
        [](const testing::TempDir& dir) { return MakeLongNamedFiles(dir, 6100); }, 0},
+#endif
       {"a comment as long as the limit, automatic pieces", false,
        [](const testing::TempDir& dir) { return dir.WriteFile("one", "1"); }, 0,
        static_cast<std::size_t>(kTorrentFileSizeLimit)},
