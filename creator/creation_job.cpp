@@ -293,7 +293,8 @@ class CreationRun {
     WriteBencodeString(out, "pieces");
   }
 
-  // What follows the digests: the info dictionary's last key and the file's.
+  // What follows the digests: the last keys of the info dictionary and of the file, and their
+  // ends.
   void WriteEnd(BufferedOutput& out) const {
     if (job_.isPrivate == 1) {
       WriteBencodeString(out, "private");

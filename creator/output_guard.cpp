@@ -15,7 +15,7 @@ struct WatchedFile {
 };
 
 std::string_view LastComponent(std::string_view path) {
-  const std::size_t cut = path.rfind(platform::kPathSeparator);
+  const std::size_t cut = path.find_last_of(platform::kPathSeparators);
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
