@@ -753,7 +753,7 @@ TEST(CreationJob, RefusesBeforeHashingATorrentTooLargeToLoad) {
     std::size_t commentSize = 0;
   };
   const Case cases[] = {
-      // 1,376,256 pieces: 27,525,286 bytes.
+      // 1,376,256 pieces: 27,525,120 bytes of digests alone.
       {"21 GiB in pieces of 16 KiB", false,
        [](const testing::TempDir& dir) { return MakeSparseFile(dir, "big.img", 21LL << 30); },
        16384},

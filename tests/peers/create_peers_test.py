@@ -173,6 +173,16 @@ class Tool(PeerCase):
         result = torrent_make(missing, out)
         self.assertEqual(result.returncode, 1)
         self.assertIn("error 2: Не найден добавляемый файл.\n" + missing, result.stderr)
+        big = os.path.join(self.root, "big.img")
+        with open(big, "wb") as stream:
+            stream.truncate(21 * 1024 ** 3)
+        write(out, b"old")
+        result = torrent_make("--piece-length", "16384", big, out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 11: Torrent-файл получается слишком большим (20000000 байт и более)!\n"
+                      "Увеличьте размер частей или уменьшите число файлов.", result.stderr)
+        with open(out, "rb") as stream:
+            self.assertEqual(stream.read(), b"old")
         self.assertEqual(torrent_make("--piece-length", "x", missing, out).returncode, 2)
         self.assertEqual(torrent_make(missing).returncode, 2)
 
