@@ -7,6 +7,7 @@
 namespace seedcraft {
 
 void BufferedOutput::Put(char byte) {
+  ++size_;
   if (used_ == buffer_.size()) {
     Flush();
   }
@@ -17,6 +18,7 @@ void BufferedOutput::Write(std::string_view bytes) { Write(bytes.data(), bytes.s
 
 void BufferedOutput::Write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
+  size_ += static_cast<std::int64_t>(size);
   if (size >= buffer_.size()) {
     // A large block goes straight to the file after what is already buffered.
     Flush();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class BufferedOutput {
   // Hands the buffered bytes to the file; false when this or any earlier write failed.
   bool Flush();
   bool ok() const { return ok_; }
+  // Every byte given so far, handed on or still buffered, failed writes included.
+  std::int64_t size() const { return size_; }
 
  private:
   bool Hand(const char* bytes, std::size_t size);
@@ -36,6 +39,7 @@ class BufferedOutput {
   std::string* memory_ = nullptr;
   std::array<char, kBufferSize> buffer_{};
   std::size_t used_ = 0;
+  std::int64_t size_ = 0;
   bool ok_ = true;
 };
 

@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 7> kLoadMessages = {
 };
 
 // Indexed by CreateError code.
-constexpr std::array<Message, 11> kCreateMessages = {{
+constexpr std::array<Message, 12> kCreateMessages = {{
     {"", false},
     {"Не найдена папка с файлами.\n", true},
     {"Не найден добавляемый файл.\n", true},
@@ -39,6 +39,9 @@ constexpr std::array<Message, 11> kCreateMessages = {{
     {"Отсутсвуют SHA1 хеши файлов.", false},
     {"Ошибка при генерации SHA1 хешей файлов.", false},
     {"Не удалось создать torrent-файл.\n", true},
+    {"Torrent-файл получается слишком большим (20000000 байт и более)!\nУвеличьте размер частей "
+     "или уменьшите число файлов.",
+     false},
 }};
 
 std::string Title(const std::string& titlePrefix, std::string_view closing) {

@@ -31,4 +31,13 @@ std::int32_t ChoosePieceSize(std::int64_t totalSize) {
   return kLargest;
 }
 
+std::int32_t LargerPieceSize(std::int32_t pieceLength) {
+  for (const Rung& rung : kLadder) {
+    if (rung.size > pieceLength) {
+      return rung.size;
+    }
+  }
+  return pieceLength < kLargest ? kLargest : 0;
+}
+
 }  // namespace seedcraft

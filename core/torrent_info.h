@@ -39,6 +39,9 @@ enum class CreateError : std::uint8_t {
   HashesMissing = 8,
   HashingFailed = 9,
   CreateFailed = 10,
+  // The .torrent file would be too large to load, with the piece size chosen or the largest
+  // automatic one.
+  TorrentTooLarge = 11,
 };
 
 // The records keep error codes as plain bytes: TorrentInfo::error holds a LoadError after a load

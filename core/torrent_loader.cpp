@@ -14,9 +14,6 @@
 namespace seedcraft {
 namespace {
 
-// Bounds of a .torrent file's size: at least one byte and below this many.
-constexpr std::int64_t kFileSizeLimit = 20'000'000;
-
 bool Fail(TorrentInfo& record, LoadError error, const std::string& fileName) {
   record.error = Code(error);
   record.errorFile = fileName;
@@ -37,7 +34,7 @@ void MergeMainTracker(TorrentInfo& record) {
   }
 }
 
-bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kFileSizeLimit; }
+bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kTorrentFileSizeLimit; }
 
 // Decodes and checks the data of a file of a loadable size, as its path `fileName` names it.
 bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string& fileName,

@@ -8,6 +8,9 @@
 
 namespace seedcraft {
 
+// A .torrent file loads only when it is smaller than this many bytes (and not empty).
+inline constexpr std::int64_t kTorrentFileSizeLimit = 20'000'000;
+
 // Zero bytes that must follow the data of a .torrent file in memory.
 inline constexpr std::size_t kLoadPadding = 10;
 

@@ -14,6 +14,7 @@
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
+#include "core/torrent_loader.h"
 #include "creator/output_guard.h"
 
 namespace seedcraft {
@@ -99,15 +100,27 @@ class CreationRun {
     if (collected != Flow::Continue) {
       return collected;
     }
-    const std::int32_t pieceLength = job_.pieceLength < kSmallestPieceLength
-                                         ? ChoosePieceSize(SumFileSizes(entries))
-                                         : job_.pieceLength;
+    const std::int64_t totalSize = SumFileSizes(entries);
+    std::int32_t pieceLength = job_.pieceLength;
+    if (pieceLength < kSmallestPieceLength) {
+      pieceLength = ChoosePieceSize(totalSize);
+      // Larger pieces shorten "pieces": worth it for a file that would not load otherwise.
+      while (FileSize(pieceLength, totalSize) >= kTorrentFileSizeLimit) {
+        const std::int32_t larger = LargerPieceSize(pieceLength);
+        if (larger == 0) {
+          break;
+        }
+        pieceLength = larger;
+      }
+    }
     if (AbortAsked()) {
       return Flow::Aborted;
     }
-    Text("piece length");
-    WriteBencodeInteger(out_, pieceLength);
-    Text("pieces");
+    // The editor (and libtorrent) would refuse the file: not worth hashing the content for.
+    if (FileSize(pieceLength, totalSize) >= kTorrentFileSizeLimit) {
+      return Fail(CreateError::TorrentTooLarge);
+    }
+    WritePieceLength(out_, pieceLength);
     // A full disk is not worth hashing the whole content for.
     if (!out_.ok()) {
       return Fail(CreateError::CreateFailed, job_.torrentPath);
@@ -134,9 +147,8 @@ class CreationRun {
     }
     // Without a folder name the run fails before the content is read, with its own message.
     hasFolderName_ = job_.isFolder == 1 && TakeFolderName(job_.contentPath, folderName_);
-    // Cutting the output would otherwise destroy the content before it is hashed.
-    if ((job_.isFolder != 1 || hasFolderName_) &&
-        OutputHitsContent(job_.torrentPath, job_.contentPath, job_.isFolder == 1)) {
+    // The torrent would take the place of the one file it describes.
+    if (job_.isFolder != 1 && OutputIsContentFile(job_.torrentPath, job_.contentPath)) {
       return Fail(CreateError::CreateFailed, job_.torrentPath);
     }
     return Flow::Continue;
@@ -189,12 +201,9 @@ class CreationRun {
     if (AbortAsked()) {
       return Flow::Aborted;
     }
-    // The output must be no file of the content by any name, or the torrent would replace what
-    // it describes; a link into the output's folder would list the job's own unfinished file.
-    if (ContentListsOutput(job_.contentPath, entries,
-                           {job_.torrentPath, output_.temporaryPath()})) {
-      return Fail(CreateError::CreateFailed, job_.torrentPath);
-    }
+    // An output saved in the folder it describes (or reached from it by a link) is no content:
+    // neither the file it replaces nor the unfinished new one.
+    LeaveOutOutputs(job_.contentPath, entries, {job_.torrentPath, output_.temporaryPath()});
     if (entries.empty() || SumFileSizes(entries) <= 0) {
       return Fail(CreateError::ContentEmpty);
     }
@@ -273,15 +282,43 @@ class CreationRun {
         return Flow::Aborted;
       }
     }
-    if (job_.isPrivate == 1) {
-      Text("private");
-      WriteBencodeInteger(out_, 1);
-    }
-    out_.Put('e');
-    WriteOptionalText(out_, "publisher", job_.publisher);
-    WriteOptionalText(out_, "publisher-url", job_.publisherUrl);
-    out_.Put('e');
+    WriteEnd(out_);
     return Flow::Continue;
+  }
+
+  // The keys before the digests, which follow as the value of "pieces".
+  static void WritePieceLength(BufferedOutput& out, std::int32_t pieceLength) {
+    WriteBencodeString(out, "piece length");
+    WriteBencodeInteger(out, pieceLength);
+    WriteBencodeString(out, "pieces");
+  }
+
+  // What follows the digests: the last keys of the info dictionary and of the file, and their
+  // ends.
+  void WriteEnd(BufferedOutput& out) const {
+    if (job_.isPrivate == 1) {
+      WriteBencodeString(out, "private");
+      WriteBencodeInteger(out, 1);
+    }
+    out.Put('e');
+    WriteOptionalText(out, "publisher", job_.publisher);
+    WriteOptionalText(out, "publisher-url", job_.publisherUrl);
+    out.Put('e');
+  }
+
+  // The exact size of the whole file with pieces of `pieceLength`, once the content's files are
+  // written: what is written so far, and what the writes after it make of the content's pieces.
+  // A run that gets to the end hashed as many pieces as the sizes of its list make, since a file
+  // whose size changed in between fails it.
+  std::int64_t FileSize(std::int32_t pieceLength, std::int64_t totalSize) const {
+    std::string spill;
+    BufferedOutput rest(spill);
+    WritePieceLength(rest, pieceLength);
+    WriteEnd(rest);
+    const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
+    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
+    return out_.size() + rest.size() +
+           BencodeStringLengthSize(static_cast<std::size_t>(digestsSize)) + digestsSize;
   }
 
   // A complete file takes the output path only once it is on the disk whole: a failed write,

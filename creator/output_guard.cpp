@@ -1,109 +1,68 @@
 #include "creator/output_guard.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
 #include "core/platform/files.h"
-#include "core/utf8_path.h"
 
 namespace seedcraft {
-namespace fs = std::filesystem;
 namespace {
-
-// Links followed before a path is taken as it stands; the system's own limit is 40.
-constexpr int kMaxLinkHops = 40;
-
-// Where opening `path` for writing creates or cuts a file: a link in the last component is
-// followed even when its target does not exist yet, as the open call follows it.
-fs::path WriteTarget(fs::path path) {
-  std::error_code error;
-  path = fs::absolute(path, error);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    if (!fs::is_symlink(fs::symlink_status(path, error))) {
-      break;
-    }
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) {
-      break;
-    }
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
-// Same device and inode (volume and file index on Windows), whatever path reached each: also a
-// hard link or a bind mount. std::filesystem::equivalent of mingw-w64 tells a folder named with
-// a separator at its end from the same folder named without one.
-bool SameFile(const fs::path& path, const platform::FileIdentity& identity) {
-  platform::FileIdentity other;
-  return platform::QueryFileIdentity(Utf8FromPath(path), other) && other == identity;
-}
 
 struct WatchedFile {
   platform::FileIdentity identity;
   std::int64_t size = 0;
+  std::string_view name;  // the last component of the path it was found by
 };
+
+std::string_view LastComponent(std::string_view path) {
+  const std::size_t cut = path.find_last_of(platform::kPathSeparators);
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
 
 }  // namespace
 
-bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
-                       bool contentIsFolder) {
+bool OutputIsContentFile(const std::string& torrentPath, const std::string& contentPath) {
   platform::FileIdentity content;
-  if (!platform::QueryFileIdentity(contentPath, content)) {
-    return false;
-  }
-  const fs::path target = WriteTarget(PathFromUtf8(torrentPath));
-  if (!contentIsFolder) {
-    return SameFile(target, content);
-  }
-  std::error_code error;
-  fs::path folder = fs::canonical(target.parent_path(), error);
-  if (error) {
-    return false;
-  }
-  for (;;) {
-    if (SameFile(folder, content)) {
-      return true;
-    }
-    const fs::path parent = folder.parent_path();
-    if (parent == folder) {
-      return false;
-    }
-    folder = parent;
-  }
+  platform::FileIdentity output;
+  return platform::QueryFileIdentity(contentPath, content) &&
+         platform::QueryFileIdentity(torrentPath, output) && output == content;
 }
 
-bool ContentListsOutput(const std::string& folder, const std::vector<ScanEntry>& entries,
-                        const std::vector<std::string>& outputs) {
+void LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
+                     const std::vector<std::string>& outputs) {
   std::vector<WatchedFile> watched;
   for (const std::string& output : outputs) {
     WatchedFile file;
     if (platform::QueryFileIdentity(output, file.identity)) {
       file.size = platform::QueryFileSize(output);
+      file.name = LastComponent(output);
       watched.push_back(file);
     }
   }
   if (watched.empty()) {
-    return false;
+    return;
   }
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != platform::kPathSeparator) {
     prefix += platform::kPathSeparator;
   }
-  // The scan measured every file: only one of the same size can be the same file, so most
-  // entries need no further look.
-  for (const ScanEntry& entry : entries) {
+  // Only a file of the same size or the same name can be one of them, so most entries need no
+  // further look. The size alone would do for a file that nobody writes, but a listing may tell
+  // an old size for a file that is open for writing (NTFS updates its folder entries lazily),
+  // and the job's unfinished output is: the content can reach that file only through a folder,
+  // never by a link to the file itself, which was made moments ago under a random name, so it
+  // is listed under its own name.
+  std::erase_if(entries, [&](const ScanEntry& entry) {
     for (const WatchedFile& file : watched) {
       platform::FileIdentity identity;
-      if (entry.size == file.size &&
+      if ((entry.size == file.size || LastComponent(entry.relativePath) == file.name) &&
           platform::QueryFileIdentity(prefix + entry.relativePath, identity) &&
           identity == file.identity) {
         return true;
       }
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 }  // namespace seedcraft

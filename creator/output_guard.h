@@ -7,16 +7,16 @@
 
 namespace seedcraft {
 
-// True when creating the .torrent file at `torrentPath` would cut the content or land inside it:
-// the path (after its links) is the content file itself or another name of it, or it lies in the
-// content folder or below. Paths that do not resolve count as apart; creating there fails anyway.
-bool OutputHitsContent(const std::string& torrentPath, const std::string& contentPath,
-                       bool contentIsFolder);
+// True when the .torrent file at `torrentPath` would replace the content file at `contentPath`:
+// after their links both paths lead to one file (by device and inode, volume and file index on
+// Windows), whatever its names. A path that leads to no file is no content file.
+bool OutputIsContentFile(const std::string& torrentPath, const std::string& contentPath);
 
-// True when a file of the scanned content below `folder` is one of `outputs` (paths of files
-// the job writes or replaces) by device and inode, whatever name or link reached it. Paths that
-// lead to no file are left out.
-bool ContentListsOutput(const std::string& folder, const std::vector<ScanEntry>& entries,
-                        const std::vector<std::string>& outputs);
+// Takes out of `entries` (the scanned content below `folder`) every file that is one of
+// `outputs`, the paths of the files the job writes or replaces, by device and inode, whatever
+// name or link reached it: a torrent cannot hold itself. Paths that lead to no file take
+// nothing out.
+void LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
+                     const std::vector<std::string>& outputs);
 
 }  // namespace seedcraft

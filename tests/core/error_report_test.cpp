@@ -56,7 +56,10 @@ TEST(ErrorReport, CreateErrors) {
       {.code = 8, .text = "Отсутсвуют SHA1 хеши файлов."},
       {.code = 9, .text = "Ошибка при генерации SHA1 хешей файлов."},
       {.code = 10, .text = "Не удалось создать torrent-файл.\n" + file},
-      {.code = 11, .text = ""},
+      {.code = 11,
+       .text = "Torrent-файл получается слишком большим (20000000 байт и более)!\nУвеличьте "
+               "размер частей или уменьшите число файлов."},
+      {.code = 12, .text = ""},
       {.code = 127, .text = ""},
   };
   for (const Case& c : cases) {

@@ -40,5 +40,24 @@ TEST(PieceSize, ClimbsTheLadderAtEachBoundary) {
   }
 }
 
+TEST(PieceSize, LargerSizesClimbTheSameLadderToItsTop) {
+  std::int32_t size = ChoosePieceSize(1);
+  std::int32_t previous = 0;
+  int rungs = 1;
+  while (const std::int32_t larger = LargerPieceSize(size)) {
+    EXPECT_EQ(larger, 2 * size);
+    previous = size;
+    size = larger;
+    ++rungs;
+  }
+  EXPECT_EQ(rungs, 11);
+  EXPECT_EQ(size, ChoosePieceSize(INT64_MAX));
+  EXPECT_EQ(previous, 33554432);
+  // A length between rungs, or a chosen one below the ladder, climbs to the next rung.
+  EXPECT_EQ(LargerPieceSize(16384), 65536);
+  EXPECT_EQ(LargerPieceSize(100000), 131072);
+  EXPECT_EQ(LargerPieceSize(67108863), 67108864);
+}
+
 }  // namespace
 }  // namespace seedcraft

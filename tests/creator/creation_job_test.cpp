@@ -378,18 +378,6 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        Concerns::Torrent},
       {"the content reached through a link", false, "@file-link", "@file.bin",
        CreateError::CreateFailed, Concerns::Torrent},
-      {"a file inside the content folder", true, "@folder", "@folder/old.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a new file inside the content folder", true, "@folder/", "@folder/../folder/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"inside the content folder through a link", true, "@folder", "@folder-link/new.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a dangling link into the content folder", true, "@folder", "@dangling-into-folder",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a hard link to a file of the content folder", true, "@folder", "@content-hard-link",
-       CreateError::CreateFailed, Concerns::Torrent},
-      {"a content folder that links to the output", true, "@linking", "@old.torrent",
-       CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
 #ifdef _WIN32
@@ -462,29 +450,6 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
     EXPECT_FALSE(fs::exists(dir.Path("out.torrent"))) << c.what;
   }
 }
-
-#ifndef _WIN32
-// Needs a symbolic link to a folder, which Windows does not have here.
-// A content folder that reaches the output's folder through a link: the new file is no file of
-// the content when the content is listed, so whether the job refuses it depends on whether its
-// unfinished output has a name there; either way every file that was there stays as it was.
-TEST(CreationJob, AContentFolderReachingTheOutputsFolderKeepsEveryFile) {
-  testing::TempDir dir;
-  MakeFailureFixture(dir);
-  const auto before = Snapshot(dir);
-  JobRun run(dir.Path("reaching"), dir.Path("new.torrent"), true);
-  const bool made = run.Run();
-  auto after = Snapshot(dir);
-  if (made) {
-    EXPECT_TRUE(after.contains("new.torrent"));
-    after.erase("new.torrent");
-  } else {
-    EXPECT_EQ(run.job.error, Code(CreateError::CreateFailed));
-  }
-  EXPECT_EQ(after, before);
-}
-
-#endif
 
 // Calls a hook before each write to a file and around the rename that puts a file in place;
 // fails writes, syncs, closes or renames on request.
@@ -563,6 +528,128 @@ class HookedFileIo : public platform::FileIo {
   std::int64_t accepted_ = 0;
 };
 
+// The files a torrent lists, each as its path below the top folder joined with "/".
+std::vector<std::string> ListedFiles(const TorrentInfo& record) {
+  std::vector<std::string> files;
+  for (const TorrentFile& file : record.info.files) {
+    std::string path;
+    for (const std::string& component : file.path) {
+      path += (path.empty() ? "" : "/") + component;
+    }
+    files.push_back(path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A torrent cannot hold itself: saved in the folder it describes, by whatever name or link, it
+// leaves out the file it replaces and its own unfinished file, and describes everything else
+// exactly as a torrent of a folder without them would (its info hash included). Every other file
+// keeps its bytes.
+TEST(CreationJob, LeavesAnOutputInsideTheContentFolderOutOfTheTorrent) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* torrent;
+    std::vector<std::string> listed;  // below the content folder, sorted
+    std::vector<std::string> written;  // files that may change: the output, by each name
+  };
+  const Case cases[] = {
+      {"an existing file inside", "folder", "folder/old.torrent", {"a.txt", "sub/b.txt"},
+       {"folder/old.torrent"}},
+      {"a new file inside", "folder/", "folder/../folder/sub/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/sub/new.torrent"}},
+      // The content's file replaced by its own torrent: the user asked for it.
+      {"a file of the content by another name", "folder", "content-hard-link",
+       {"a.txt", "old.torrent"}, {"content-hard-link", "folder/sub/b.txt"}},
+      {"a new file inside through a link", "folder", "folder-link/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent"}},
+      // The file layer may put the file in the link's place instead of following it.
+      {"a dangling link into the content folder", "folder", "dangling-into-folder",
+       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent", "dangling-into-folder"}},
+      {"a link in the content folder to the output", "linking", "old.torrent", {"f"},
+       {"old.torrent"}},
+  };
+  for (const bool namedTemporaries : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (namedTemporaries ? ", named temporary" : ""));
+#ifdef _WIN32
+      if (ThroughSymbolicLink(c.content, c.torrent)) {
+        continue;
+      }
+#endif
+      testing::TempDir dir;
+      MakeFailureFixture(dir);
+      auto before = Snapshot(dir);
+      HookedFileIo io;
+      io.namedTemporaries = namedTemporaries;
+      JobRun run(dir.Path(c.content), dir.Path(c.torrent), true);
+      run.job.pieceLength = 16384;
+      {
+        platform::ScopedFileIo scoped(io);
+        ASSERT_TRUE(run.Run()) << int{run.job.error};
+      }
+      TorrentInfo made;
+      ASSERT_TRUE(LoadTorrent(dir.Path(c.torrent), made));
+      EXPECT_EQ(ListedFiles(made), c.listed);
+
+      // The same content without the output, in a folder of the same name.
+      testing::TempDir twinDir;
+      const std::string name = made.info.name;
+      for (const std::string& file : c.listed) {
+        twinDir.WriteFile(name + "/" + file,
+                          testing::ReadFile(dir.Path(std::string(c.content) + "/" + file)));
+      }
+      JobRun twin(twinDir.Path(name), twinDir.Path("twin.torrent"), true);
+      twin.job.pieceLength = 16384;
+      ASSERT_TRUE(twin.Run());
+      TorrentInfo expected;
+      ASSERT_TRUE(LoadTorrent(twinDir.Path("twin.torrent"), expected));
+      EXPECT_EQ(made.infoHash, expected.infoHash);
+
+      auto after = Snapshot(dir);
+      for (const std::string& written : c.written) {
+        before.erase(testing::NativePath(written));
+        after.erase(testing::NativePath(written));
+      }
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+#ifndef _WIN32
+// Needs a symbolic link to a folder, which Windows does not have here.
+// A content folder that reaches the output's folder through a link lists the unfinished output
+// (when it has a name) under its own name, and leaves it out.
+TEST(CreationJob, AContentFolderReachingTheOutputsFolderLeavesTheOutputOut) {
+  for (const bool namedTemporaries : {false, true}) {
+    testing::TempDir dir;
+    MakeFailureFixture(dir);
+    const auto before = Snapshot(dir);
+    HookedFileIo io;
+    io.namedTemporaries = namedTemporaries;
+    JobRun run(dir.Path("reaching"), dir.Path("new.torrent"), true);
+    {
+      platform::ScopedFileIo scoped(io);
+      ASSERT_TRUE(run.Run()) << namedTemporaries;
+    }
+    TorrentInfo made;
+    ASSERT_TRUE(LoadTorrent(dir.Path("new.torrent"), made));
+    const std::vector<std::string> listed = ListedFiles(made);
+    EXPECT_TRUE(std::find(listed.begin(), listed.end(), "output-folder/old.torrent") !=
+                listed.end());
+    for (const std::string& file : listed) {
+      const std::string last = file.substr(file.rfind('/') + 1);
+      EXPECT_FALSE(last == "new.torrent" || platform::IsTemporaryNameOf(last, "new.torrent"))
+          << file;
+    }
+    auto after = Snapshot(dir);
+    after.erase("new.torrent");
+    EXPECT_EQ(after, before);
+  }
+}
+#endif
+
 // A folder whose "files" list alone is larger than the output's 4096-byte buffer.
 std::string MakeManyFiles(const testing::TempDir& dir, int count) {
   for (int i = 0; i < count; ++i) {
@@ -622,6 +709,167 @@ TEST(CreationJob, FailsAndKeepsTheOldOutputWhenTheNewOneCannotBeWritten) {
     });
     EXPECT_EQ(hashed, c.hashes) << c.what;
   }
+}
+
+// `size` zero bytes that take no room where the file system leaves holes (here every one does).
+std::string MakeSparseFile(const testing::TempDir& dir, std::string_view relative,
+                           std::int64_t size) {
+  const std::string path = dir.WriteFile(relative, "");
+  fs::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(size));
+  return path;
+}
+
+#ifndef _WIN32
+// Files with names of 200 characters, 15 folders of such names down, so that each takes over
+// 3,000 bytes of the "files" list: a few thousand of them stand for the million files with short
+// names that make a list as long.
+std::string MakeLongNamedFiles(const testing::TempDir& dir, int count) {
+  std::string folder = "long";
+  for (int level = 0; level < 15; ++level) {
+    folder += "/" + std::string(200, static_cast<char>('a' + level));
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    dir.WriteFile(folder + "/" + number + std::string(200 - number.size(), 'x'), i == 0 ? "1" : "");
+  }
+  return dir.Path("long");
+}
+#endif
+
+bool HashingStarted(const JobRun& run) {
+  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
+    return call.text.find(platform::kPathSeparator) != std::string::npos;
+  });
+}
+
+// A .torrent file that the editor would refuse for its size is not made: the job knows the size
+// before it hashes anything, and the output path keeps what it held.
+TEST(CreationJob, RefusesBeforeHashingATorrentTooLargeToLoad) {
+  struct Case {
+    const char* what;
+    bool isFolder;
+    std::function<std::string(const testing::TempDir&)> content;
+    std::int32_t pieceLength;
+    std::size_t commentSize = 0;
+  };
+  const Case cases[] = {
+      // 1,376,256 pieces: 27,525,120 bytes of digests alone.
+      {"21 GiB in pieces of 16 KiB", false,
+       [](const testing::TempDir& dir) { return MakeSparseFile(dir, "big.img", 21LL << 30); },
+       16384},
+#ifndef _WIN32
+      // Larger pieces cannot shorten the file list. Under Wine each of these long paths takes
+      // milliseconds to make and to list (35 s in all), and the size rule is the same there.
+      {"a file list longer than the limit, automatic pieces", true,
+       [](const testing::TempDir& dir) { return MakeLongNamedFiles(dir, 6100); }, 0},
+#endif
+      {"a comment as long as the limit, automatic pieces", false,
+       [](const testing::TempDir& dir) { return dir.WriteFile("one", "1"); }, 0,
+       static_cast<std::size_t>(kTorrentFileSizeLimit)},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const std::string torrent = dir.WriteFile("out/out.torrent", "old");
+    JobRun run(c.content(dir), torrent, c.isFolder);
+    run.job.pieceLength = c.pieceLength;
+    run.job.comment.assign(c.commentSize, 'c');
+    EXPECT_FALSE(run.Run()) << c.what;
+    EXPECT_EQ(run.job.error, Code(CreateError::TorrentTooLarge)) << c.what;
+    EXPECT_EQ(run.job.errorFile, "") << c.what;
+    EXPECT_FALSE(HashingStarted(run)) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_EQ(testing::ReadFile(torrent), "old") << c.what;
+  }
+}
+
+// The size is exact: the largest file that loads is made, one byte more is refused. A comment
+// of eight-digit length moves the size byte by byte.
+TEST(CreationJob, MakesTheLargestTorrentThatLoadsAndRefusesOneByteMore) {
+  struct Case {
+    const char* what;
+    bool isFolder;
+    std::function<std::string(const testing::TempDir&)> content;
+    std::int32_t pieceLength;
+    std::uint8_t isPrivate;
+  };
+  const Case cases[] = {
+      {"a file, automatic pieces", false,
+       [](const testing::TempDir& dir) { return dir.WriteFile("one", "1"); }, 0, 0},
+      {"a private folder with trackers and a publisher", true,
+       [](const testing::TempDir& dir) {
+         dir.WriteFile("folder/a", Patterned(600000, 1));
+         dir.WriteFile("folder/sub/b", Patterned(400001, 2));
+         dir.WriteFile("folder/empty", "");
+         return dir.Path("folder");
+       },
+       16384, 1},
+      // 601 digests: "pieces" has a five-digit length.
+      {"a file of 601 pieces", false,
+       [](const testing::TempDir& dir) { return MakeSparseFile(dir, "zeros", 600 * 16384 + 1); },
+       16384, 0},
+  };
+  constexpr std::size_t kBaseComment = 10'000'000;
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const std::string content = c.content(dir);
+    const std::string torrent = dir.Path("out/out.torrent");
+    dir.MakeFolder("out");
+    const auto run = [&](std::size_t commentSize) {
+      JobRun job(content, torrent, c.isFolder);
+      job.job.pieceLength = c.pieceLength;
+      job.job.isPrivate = c.isPrivate;
+      job.job.comment.assign(commentSize, 'c');
+      if (c.isPrivate == 1) {
+        job.job.announceList = {"udp://one", "http://two/a"};
+        job.job.publisher = "p";
+        job.job.publisherUrl = "http://p/";
+      }
+      const bool done = job.Run();
+      EXPECT_EQ(job.job.error, done ? 0 : Code(CreateError::TorrentTooLarge)) << c.what;
+      EXPECT_EQ(HashingStarted(job), done) << c.what;
+      return done;
+    };
+    ASSERT_TRUE(run(kBaseComment)) << c.what;
+    const auto baseSize = static_cast<std::int64_t>(fs::file_size(PathFromUtf8(torrent)));
+    const std::size_t largest = kBaseComment + (kTorrentFileSizeLimit - 1 - baseSize);
+    ASSERT_TRUE(run(largest)) << c.what;
+    EXPECT_EQ(fs::file_size(PathFromUtf8(torrent)), kTorrentFileSizeLimit - 1) << c.what;
+    TorrentInfo loaded;
+    EXPECT_TRUE(LoadTorrent(torrent, loaded)) << c.what;
+    const std::string made = testing::ReadFile(torrent);
+    EXPECT_FALSE(run(largest + 1)) << c.what;
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"out.torrent"})) << c.what;
+    EXPECT_TRUE(testing::ReadFile(torrent) == made) << c.what;
+  }
+}
+
+// With automatic pieces, a file that would be too large with the size the ladder starts from
+// takes the next larger size, whose "pieces" is half as long.
+TEST(CreationJob, TakesLargerAutomaticPiecesUntilTheTorrentLoads) {
+  testing::TempDir dir;
+  // 1000 pieces of 64 KiB, the automatic size for it: 20,000 bytes of digests, 10,000 in
+  // pieces of 128 KiB.
+  const std::string content = MakeSparseFile(dir, "zeros", 1000 * 65536);
+  const std::string torrent = dir.Path("zeros.torrent");
+  const auto run = [&](std::int32_t pieceLength, std::size_t commentSize) {
+    JobRun job(content, torrent, false);
+    job.job.pieceLength = pieceLength;
+    job.job.comment.assign(commentSize, 'c');
+    return job.Run();
+  };
+  constexpr std::size_t kBaseComment = 10'000'000;
+  ASSERT_TRUE(run(0, kBaseComment));
+  TorrentInfo loaded;
+  ASSERT_TRUE(LoadTorrent(torrent, loaded));
+  ASSERT_EQ(loaded.info.pieceLength, 65536);
+  const auto baseSize = static_cast<std::int64_t>(fs::file_size(PathFromUtf8(torrent)));
+  const std::size_t over = kBaseComment + (kTorrentFileSizeLimit - baseSize) + 100;
+  EXPECT_FALSE(run(65536, over));
+  ASSERT_TRUE(run(0, over));
+  ASSERT_TRUE(LoadTorrent(torrent, loaded));
+  EXPECT_EQ(loaded.info.pieceLength, 131072);
+  EXPECT_EQ(loaded.info.pieces.size(), 500u);
+  EXPECT_EQ(fs::file_size(PathFromUtf8(torrent)), kTorrentFileSizeLimit + 100 - 10000 + 1);
 }
 
 // An abort at any stage: no write once it is seen, the old output kept, nothing left beside it.

@@ -344,13 +344,21 @@ TEST_F(CreatorPresenterTest, AFailedJobIsReportedWithTheProgramsTitle) {
   const std::string vanished = dir_.WriteFile("vanished.txt", "abc");
   const std::string unwritable = dir_.Path("no-such-folder/out.torrent");
   const std::string content = ContentFile();
+  // 21 GiB that takes no room, in pieces of 16 KiB: 27,525,286 bytes of torrent.
+  const std::string huge = dir_.WriteFile("huge.img", "");
+  std::filesystem::resize_file(PathFromUtf8(huge), 21ULL << 30);
   std::filesystem::remove(vanished);
   CreateFromFile(vanished, dir_.Path("out.torrent"));
   CreateFromFile(content, unwritable);
+  view_.pieceSizeIndex = 1;
+  CreateFromFile(huge, dir_.Path("out.torrent"));
   EXPECT_EQ(dialogs_.MessageLines(),
             (Lines{
                 "warning|" + kErrorTitle + "|Не найден добавляемый файл.\n" + vanished,
                 "warning|" + kErrorTitle + "|Не удалось создать torrent-файл.\n" + unwritable,
+                "warning|" + kErrorTitle +
+                    "|Torrent-файл получается слишком большим (20000000 байт и более)!\n"
+                    "Увеличьте размер частей или уменьшите число файлов.",
             }));
 }
 

@@ -136,6 +136,31 @@ class Folder(PeerCase):
             "ящик/пусто": b"",
         }, "Раздача")
 
+    def test_an_output_saved_inside_the_folder_is_left_out(self):
+        # mktorrent, given the same folder without the output, makes the same info dictionary.
+        data = patterned(50000, 7)
+        for existing in (False, True):
+            with self.subTest(existing=existing):
+                parent = os.path.join(self.root, "inside-%d" % existing)
+                folder = os.path.join(parent, "Share")
+                write(os.path.join(folder, "data.bin"), data)
+                out = os.path.join(folder, "Share.torrent")
+                if existing:
+                    write(out, b"old")
+                result = torrent_make("--folder", "--piece-length", "32768", folder, out)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                info = lt.torrent_info(out)
+                storage = info.files()
+                self.assertEqual([storage.file_path(i) for i in range(storage.num_files())],
+                                 [os.path.join("Share", "data.bin")])
+                twin = os.path.join(self.root, "twin-%d" % existing, "Share")
+                write(os.path.join(twin, "data.bin"), data)
+                theirs = os.path.join(self.root, "twin-%d.torrent" % existing)
+                subprocess.run(["mktorrent", "-l", "15", "-a", "http://t/", "-o", theirs, twin],
+                               check=True, capture_output=True)
+                self.assertEqual(str(info.info_hash()), str(lt.torrent_info(theirs).info_hash()))
+                assert_libtorrent_seeds(self, out, parent)
+
 
 class Tool(PeerCase):
     def test_reports_the_error_code_and_message(self):
@@ -148,6 +173,16 @@ class Tool(PeerCase):
         result = torrent_make(missing, out)
         self.assertEqual(result.returncode, 1)
         self.assertIn("error 2: Не найден добавляемый файл.\n" + missing, result.stderr)
+        big = os.path.join(self.root, "big.img")
+        with open(big, "wb") as stream:
+            stream.truncate(21 * 1024 ** 3)
+        write(out, b"old")
+        result = torrent_make("--piece-length", "16384", big, out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error 11: Torrent-файл получается слишком большим (20000000 байт и более)!\n"
+                      "Увеличьте размер частей или уменьшите число файлов.", result.stderr)
+        with open(out, "rb") as stream:
+            self.assertEqual(stream.read(), b"old")
         self.assertEqual(torrent_make("--piece-length", "x", missing, out).returncode, 2)
         self.assertEqual(torrent_make(missing).returncode, 2)
 
