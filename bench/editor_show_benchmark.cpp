@@ -21,6 +21,7 @@
 #include "bench/timing.h"
 #include "core/torrent_loader.h"
 #include "editor/qt/editor_window.h"
+#include "editor/qt/tracker_box.h"
 #include "gui/dialog_service.h"
 #include "gui/qt/application_setup.h"
 
@@ -184,7 +185,8 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     window.grab();
   });
-  auto* trackers = window.findChild<QWidget*>(QStringLiteral("trackersBox"));
+  QWidget* trackers =
+      window.findChild<seedcraft::TrackerBox*>(QStringLiteral("trackersBox"))->Shown();
   const auto press = [trackers](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(trackers, &event);
