@@ -151,9 +151,9 @@ int main(int argc, char* argv[]) {
   }
   const QString shortLine = QStringLiteral("udp://a\n");
   Row("100000 lines of 7 chars", shortLine.repeated(99999) + QStringLiteral("udp://a"), repeats);
-  const QString longLine = QStringLiteral("http://") + QString(992, u'a') + u'\n';
-  Row("5000 lines of 1000 chars", longLine.repeated(5000).chopped(1), repeats);
-  Row("5001 lines of 1000 chars", longLine.repeated(5001).chopped(1), repeats);
+  // The most a 20 MB file holds in as many lines as a text box takes.
+  const QString wideLine = QStringLiteral("http://") + QString(192, u'a') + u'\n';
+  Row("100000 lines of 199 chars", wideLine.repeated(100000).chopped(1), repeats);
   const QString longestLine = QStringLiteral("http://") + QString(9993, u'a') + u'\n';
   Row("2000 lines of 10000 chars", longestLine.repeated(2000).chopped(1), repeats);
   for (const int length : {1000, 10000, 10001, 30000, 100000, 1000000}) {

@@ -27,9 +27,6 @@ class TabTypingTextEdit : public QPlainTextEdit {
 // Whether a text document shows `text` quickly and keeps it as it stands: it would take the
 // frame marks U+FDD0 and U+FDD1 for line breaks.
 bool FitsTextDocument(const QString& text) {
-  if (text.size() > TrackerBox::kDocumentCharacters) {
-    return false;
-  }
   qsizetype lines = 1;
   qsizetype lineStart = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {

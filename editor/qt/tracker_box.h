@@ -26,12 +26,12 @@ class TrackerBox : public QWidget {
   Q_PROPERTY(QString plainText READ Text)
 
  public:
-  // The largest text that goes into a text document. Up to these a QPlainTextEdit shows a list
-  // of addresses in a fifth of a second and some 30 MiB and takes a key in under 4 ms; beyond
-  // them it takes seconds, hundreds of MiB, or tens of ms at every key of a long line, where the
-  // line store stays at a tenth of that (bench/tracker_box_benchmark).
+  // The largest text that goes into a text document. A QPlainTextEdit spends about 2 µs on each
+  // line it is given, whatever the line's length (100,000 lines of addresses: 0.2 s and 30 MiB;
+  // 100,000 lines of 199 characters, the most a torrent holds in that many: 0.25 s and 63 MiB;
+  // a million lines: 2.7 s), and about 0.3 µs on each character of the line a key is typed into
+  // (10,000 characters: 3 ms; a million: 0.4 s). bench/tracker_box_benchmark measures both.
   static constexpr qsizetype kDocumentLines = 100000;
-  static constexpr qsizetype kDocumentCharacters = 5000000;
   static constexpr qsizetype kDocumentLineLength = 10000;
 
   explicit TrackerBox(QWidget* parent = nullptr);
