@@ -108,8 +108,8 @@ void Row(const char* what, const QString& text, int repeats) {
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
         box.setPlainText(t);
       });
-  const Figures store =
-      Measure<LineStoreBox>(text, repeats, [](LineStoreBox& box, const QString& t) { box.SetText(t); });
+  const Figures store = Measure<LineStoreBox>(
+      text, repeats, [](LineStoreBox& box, const QString& t) { box.SetText(t); });
   TrackerBox probe;
   probe.SetText(text);
   std::printf("%-26s %9.1f %7.1f %7.0f   %9.1f %7.1f %7.0f   %s\n", what, document.show,

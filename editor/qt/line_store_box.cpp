@@ -149,8 +149,9 @@ void LineStoreBox::ChangeText(qsizetype from, const QString& removed, const QStr
     if (line < firstLine) {
       kept.emplace(line, std::move(pieces));
     } else if (line == firstLine) {
-      const auto changed = std::find_if(pieces.begin() + 1, pieces.end(),
-                                        [column](const Piece& piece) { return piece.start >= column; });
+      const auto changed = std::find_if(pieces.begin() + 1, pieces.end(), [column](const Piece& p) {
+        return p.start >= column;
+      });
       pieces.erase(changed, pieces.end());
       kept.emplace(line, std::move(pieces));
     } else if (line > lastLine) {
@@ -255,8 +256,9 @@ QRect LineStoreBox::CharacterRect(qsizetype position) const {
   const int right = column < lines_.LineEnd(line) - lines_.LineStart(line)
                         ? ColumnX(line, column + 1)
                         : left + fontMetrics().horizontalAdvance(u' ');
+  const int row = static_cast<int>(line - verticalScrollBar()->value());
   const QPoint origin(kMargin + left - horizontalScrollBar()->value(),
-                      kMargin + static_cast<int>(line - verticalScrollBar()->value()) * LineHeight());
+                      kMargin + row * LineHeight());
   return QRect(viewport()->mapTo(this, origin), QSize(std::max(1, right - left), LineHeight()));
 }
 
@@ -391,7 +393,8 @@ void LineStoreBox::keyPressEvent(QKeyEvent* event) {
     }
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     Insert(QStringLiteral("\n"));
-  } else if (event->key() == Qt::Key_Tab && !(modifiers & (Qt::ShiftModifier | Qt::AltModifier))) {
+  } else if (event->key() == Qt::Key_Tab &&
+             !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
     Insert(QStringLiteral("\t"));
   } else {
     const QString text = event->text();

@@ -339,7 +339,8 @@ TEST(TrackerBoxLimits, TabAndTheFocusInBothHolders) {
   window.show();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  for (const QString& text : {QStringLiteral("udp://a"), LinesAboveTheLimit(QStringLiteral("udp://a"))}) {
+  const QString small = QStringLiteral("udp://a");
+  for (const QString& text : {small, LinesAboveTheLimit(small)}) {
     box->SetText(text);
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
