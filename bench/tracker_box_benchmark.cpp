@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "bench/timing.h"
 #include "editor/qt/line_store_box.h"
 #include "editor/qt/tracker_box.h"
@@ -27,31 +27,13 @@ namespace {
 
 using seedcraft::LineStoreBox;
 using seedcraft::TrackerBox;
-
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::atof(line.c_str() + 6) / 1024.0;
-    }
-  }
-  return -1;
-}
-
-double MemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      return std::atof(line.c_str() + 6) / 1024.0;
-    }
-  }
-  return -1;
-}
+using seedcraft::bench::MemoryMiB;
+using seedcraft::bench::PeakMemoryMiB;
 
 // Hands freed memory back and starts a new peak, so that each step's peak is its own.
-void ResetPeakMemory() {
+void StartPeak() {
   malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
+  seedcraft::bench::ResetPeakMemory();
 }
 
 double Milliseconds(const std::function<void()>& step) {
@@ -75,7 +57,7 @@ Figures Measure(const QString& text, int repeats,
   std::vector<double> types;
   double memory = 0;
   for (int round = 0; round < repeats; ++round) {
-    ResetPeakMemory();
+    StartPeak();
     const double before = MemoryMiB();
     {
       auto box = std::make_unique<Box>();
