@@ -24,14 +24,14 @@ class TabTypingTextEdit : public QPlainTextEdit {
   }
 };
 
-// Whether a text document shows `text` quickly and keeps it as it stands: it would take the
-// frame marks U+FDD0 and U+FDD1 for line breaks.
+// Whether a text document shows `text`, whose lines end in line feeds, quickly and keeps it as it
+// stands: it would take the frame marks U+FDD0 and U+FDD1 for line breaks.
 bool FitsTextDocument(const QString& text) {
   qsizetype lines = 1;
   qsizetype lineStart = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+    if (c == u'\n') {
       if (i - lineStart > TrackerBox::kDocumentLineLength || ++lines > TrackerBox::kDocumentLines) {
         return false;
       }
@@ -67,7 +67,8 @@ void TrackerBox::Show(QAbstractScrollArea* box) {
   }
 }
 
-void TrackerBox::SetText(const QString& text) {
+void TrackerBox::SetText(const QString& given) {
+  const QString text = TextLines::WithLineFeeds(given);
   if (FitsTextDocument(text)) {
     textBox_->setPlainText(text);
     lineStore_->SetText({});

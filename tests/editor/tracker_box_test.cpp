@@ -304,6 +304,11 @@ TEST(TrackerBoxLimits, LineBreaksOfEveryKindAreLinesInBothHolders) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
               (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   }
+  // A CR LF is one line break, also where the lines are counted.
+  box.SetText(QStringLiteral("udp://x\r\n").repeated(TrackerBox::kDocumentLines - 1) +
+              QStringLiteral("udp://last"));
+  EXPECT_FALSE(box.InLineStore());
+  EXPECT_EQ(box.Lines().size(), static_cast<std::size_t>(TrackerBox::kDocumentLines));
 }
 
 // A text box typed past the limits stays the text box it is: nothing moves under the caret.
