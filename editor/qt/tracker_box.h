@@ -27,10 +27,10 @@ class TrackerBox : public QWidget {
 
  public:
   // The largest text that goes into a text document. A QPlainTextEdit spends about 2 µs on each
-  // line it is given, whatever the line's length (100,000 lines of addresses: 0.2 s and 30 MiB;
-  // 100,000 lines of 199 characters, the most a torrent holds in that many: 0.25 s and 63 MiB;
-  // a million lines: 2.7 s), and about 0.3 µs on each character of the line a key is typed into
-  // (10,000 characters: 3 ms; a million: 0.4 s). bench/tracker_box_benchmark measures both.
+  // line it is given, whatever the line's length (100,000 lines of addresses: 0.2 s and 29 MiB;
+  // 100,000 lines of 199 characters, the most a torrent holds in that many: 0.3 s and 63 MiB;
+  // a million lines: 3 s), and 0.3 µs or more on each character of the line a key is typed into
+  // (10,000 characters: 3 ms; a million: 0.5 s). bench/tracker_box_benchmark measures both.
   static constexpr qsizetype kDocumentLines = 100000;
   static constexpr qsizetype kDocumentLineLength = 10000;
 
