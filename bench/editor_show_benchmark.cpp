@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "bench/many_files_torrent.h"
+#include "bench/process_memory.h"
 #include "bench/timing.h"
 #include "core/torrent_loader.h"
 #include "editor/qt/editor_window.h"
+#include "editor/qt/tracker_box.h"
 #include "gui/dialog_service.h"
 #include "gui/qt/application_setup.h"
 
@@ -29,7 +31,9 @@ namespace {
 using seedcraft::bench::kFileCount;
 using seedcraft::bench::ManyFilesTorrent;
 using seedcraft::bench::MeasureSideBySide;
+using seedcraft::bench::PeakMemoryMiB;
 using seedcraft::bench::Print;
+using seedcraft::bench::ResetPeakMemory;
 using seedcraft::bench::Timing;
 
 // The largest torrent the loader takes: 19,999,999 bytes, nearly all of them trackers of one
@@ -47,19 +51,6 @@ std::string ManyTrackersTorrent(int& trackers) {
   }
   return bytes + tail;
 }
-
-// The process's resident memory at its peak since the last ResetPeakMemory, in MiB.
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::atof(line.c_str() + 6) / 1024.0;
-    }
-  }
-  return -1;
-}
-
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Keeps the messages instead of showing them: a benchmark waits for nobody. The choosers are not
 // opened.
@@ -184,7 +175,8 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     window.grab();
   });
-  auto* trackers = window.findChild<QWidget*>(QStringLiteral("trackersBox"));
+  QWidget* trackers =
+      window.findChild<seedcraft::TrackerBox*>(QStringLiteral("trackersBox"))->Shown();
   const auto press = [trackers](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(trackers, &event);

@@ -26,7 +26,8 @@ QString TextLines::WithLineFeeds(QString text) {
 
 void TextLines::SetText(QString text) {
   text_ = WithLineFeeds(std::move(text));
-  starts_.assign(1, 0);
+  // A new vector, not the old one refilled: a short text hands back what a long one took.
+  starts_ = std::vector<qsizetype>{0};
   const qsizetype lines = text_.count(u'\n');
   starts_.reserve(static_cast<std::size_t>(lines) + 1);
   for (qsizetype i = 0; i < text_.size(); ++i) {

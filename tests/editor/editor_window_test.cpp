@@ -198,13 +198,13 @@ TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder
       "fileList",      "saveButton",       "pathEdit",      "browseButton"};
   EXPECT_EQ(order, expected);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
+  EXPECT_TRUE(editor.Find<QWidget>("trackersBox")->hasFocus());
 
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
   EXPECT_EQ(editor.Trackers(), "a\tb");
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("trackersBox"));
+  EXPECT_TRUE(editor.Find<QWidget>("trackersBox")->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
@@ -398,8 +398,9 @@ TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::string path = editor.WriteTorrent("t.torrent", SampleFolderTorrent());
   editor.Choose(path);
   // Lines typed with Enter or Shift+Enter and pasted with CR LF or lone CR are all lines.
-  TrackerBox* box = editor.Find<TrackerBox>("trackersBox");
-  box->SetText(QStringLiteral("http://a.example/\n"));
+  TrackerBox* trackers = editor.Find<TrackerBox>("trackersBox");
+  trackers->SetText(QStringLiteral("http://a.example/\n"));
+  QWidget* box = trackers->Shown();
   QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
   QApplication::clipboard()->setText(QStringLiteral("\r\n   \r\t\n http://b.example/ "));
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
