@@ -1,6 +1,6 @@
 # What `cpack` makes from the build tree, per platform.
 set(CPACK_PACKAGE_NAME seedcraft)
-set(CPACK_PACKAGE_VENDOR Seedcraft)
+set(CPACK_PACKAGE_VENDOR ${SEEDCRAFT_PRODUCT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates and edits BitTorrent metainfo (.torrent) files")
 
@@ -8,7 +8,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The programs with their desktop files (desktop/) in one .deb.
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-      "Seedcraft maintainers <maintainers@users.noreply.c-seed-c248a7cc.example>"
+      "Seedcraft maintainers <maintainers@seedcraft.org>"
       CACHE STRING "Who answers for the Debian package")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # seedcraft_<version>_<arch>.deb, with the architecture dpkg names.
@@ -47,9 +47,9 @@ if(WIN32)
   # with code 0.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-  set(CPACK_PACKAGE_INSTALL_DIRECTORY Seedcraft)
-  set(CPACK_NSIS_PACKAGE_NAME "Seedcraft ${PROJECT_VERSION}")
-  set(CPACK_NSIS_DISPLAY_NAME "Seedcraft ${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${SEEDCRAFT_PRODUCT_NAME})
+  set(CPACK_NSIS_PACKAGE_NAME "${SEEDCRAFT_PRODUCT_AND_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "${SEEDCRAFT_PRODUCT_AND_VERSION}")
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/gui/win32/seedcraft.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/gui/win32/seedcraft.ico)
   set(CPACK_NSIS_INSTALLED_ICON_NAME torrent_editor.exe)
