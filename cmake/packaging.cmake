@@ -38,6 +38,10 @@ if(WIN32)
   # The two windowed programs and the two command-line ones, statically linked, in one ZIP and
   # in an installer.
   install(TARGETS torrent_creator torrent_editor torrent_make torrent_dump RUNTIME DESTINATION .)
+  # The project's licence, and the copyright file that also gives the notices and licences of the
+  # runtime linked statically into each program.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION . RENAME COPYRIGHT.txt)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -58,6 +62,9 @@ if(WIN32)
     torrent_creator "Создание торрента"
     torrent_editor "Редактирование торрента")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  # Russian and English, and torrent_editor under "Open with" for .torrent files.
+  include(${PROJECT_SOURCE_DIR}/cmake/nsis/nsis_template.cmake)
 endif()
 
 include(CPack)
