@@ -16,8 +16,12 @@ function(seedcraft_nsis_replace old new)
   set(nsis_template "${replaced}" PARENT_SCOPE)
 endfunction()
 
-string(REGEX MATCH "  !insertmacro MUI_LANGUAGE \"English\"[^\n]*\n(  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"\n)+"
+set(language_line "  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"")
+string(REGEX MATCH "  !insertmacro MUI_LANGUAGE \"English\"[^\n]*\n(${language_line}\n)+"
   nsis_languages "${nsis_template}")
+if(NOT nsis_languages)
+  message(FATAL_ERROR "CMake's NSIS template has no list of languages")
+endif()
 seedcraft_nsis_replace("${nsis_languages}" "\
   ; The first is taken on a system whose language is neither.
   !insertmacro MUI_LANGUAGE \"English\"

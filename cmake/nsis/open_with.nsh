@@ -10,14 +10,17 @@
 
 !macro SeedcraftRegisterOpenWith
   WriteRegStr SHCTX "Software\Classes\${SEEDCRAFT_PROGID}" "" "$(SEEDCRAFT_TORRENT_FILE)"
-  WriteRegStr SHCTX "Software\Classes\${SEEDCRAFT_PROGID}\DefaultIcon" "" "$INSTDIR\torrent_editor.exe,0"
-  WriteRegStr SHCTX "Software\Classes\${SEEDCRAFT_PROGID}\shell\open\command" "" '"$INSTDIR\torrent_editor.exe" "%1"'
+  WriteRegStr SHCTX "Software\Classes\${SEEDCRAFT_PROGID}\DefaultIcon" "" \
+    "$INSTDIR\torrent_editor.exe,0"
+  WriteRegStr SHCTX "Software\Classes\${SEEDCRAFT_PROGID}\shell\open\command" "" \
+    '"$INSTDIR\torrent_editor.exe" "%1"'
   WriteRegNone SHCTX "${SEEDCRAFT_TYPE_KEY}\OpenWithProgids" "${SEEDCRAFT_PROGID}"
 
   WriteRegStr SHCTX "${SEEDCRAFT_EDITOR_KEY}" "FriendlyAppName" "$(SEEDCRAFT_EDITOR_NAME)"
   WriteRegStr SHCTX "${SEEDCRAFT_EDITOR_KEY}\DefaultIcon" "" "$INSTDIR\torrent_editor.exe,0"
   WriteRegStr SHCTX "${SEEDCRAFT_EDITOR_KEY}\SupportedTypes" ".torrent" ""
-  WriteRegStr SHCTX "${SEEDCRAFT_EDITOR_KEY}\shell\open\command" "" '"$INSTDIR\torrent_editor.exe" "%1"'
+  WriteRegStr SHCTX "${SEEDCRAFT_EDITOR_KEY}\shell\open\command" "" \
+    '"$INSTDIR\torrent_editor.exe" "%1"'
   System::Call "${SEEDCRAFT_ASSOCIATIONS_CHANGED}"
 !macroend
 
