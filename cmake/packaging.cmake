@@ -1,6 +1,6 @@
 # What `cpack` makes from the build tree, per platform.
 set(CPACK_PACKAGE_NAME seedcraft)
-set(CPACK_PACKAGE_VENDOR Seedcraft)
+set(CPACK_PACKAGE_VENDOR ${SEEDCRAFT_PRODUCT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates and edits BitTorrent metainfo (.torrent) files")
 
@@ -8,7 +8,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # The programs with their desktop files (desktop/) in one .deb.
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-      "Seedcraft maintainers <maintainers@users.noreply.c-seed-c248a7cc.example>"
+      "Seedcraft maintainers <maintainers@seedcraft.org>"
       CACHE STRING "Who answers for the Debian package")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # seedcraft_<version>_<arch>.deb, with the architecture dpkg names.
@@ -38,6 +38,10 @@ if(WIN32)
   # The two windowed programs and the two command-line ones, statically linked, in one ZIP and
   # in an installer.
   install(TARGETS torrent_creator torrent_editor torrent_make torrent_dump RUNTIME DESTINATION .)
+  # The project's licence, and the copyright file that also gives the notices and licences of the
+  # runtime linked statically into each program.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION . RENAME COPYRIGHT.txt)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -47,9 +51,9 @@ if(WIN32)
   # with code 0.
   set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-  set(CPACK_PACKAGE_INSTALL_DIRECTORY Seedcraft)
-  set(CPACK_NSIS_PACKAGE_NAME "Seedcraft ${PROJECT_VERSION}")
-  set(CPACK_NSIS_DISPLAY_NAME "Seedcraft ${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${SEEDCRAFT_PRODUCT_NAME})
+  set(CPACK_NSIS_PACKAGE_NAME "${SEEDCRAFT_PRODUCT_AND_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "${SEEDCRAFT_PRODUCT_AND_VERSION}")
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/gui/win32/seedcraft.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/gui/win32/seedcraft.ico)
   set(CPACK_NSIS_INSTALLED_ICON_NAME torrent_editor.exe)
@@ -58,6 +62,9 @@ if(WIN32)
     torrent_creator "Создание торрента"
     torrent_editor "Редактирование торрента")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  # Russian and English, and torrent_editor under "Open with" for .torrent files.
+  include(${PROJECT_SOURCE_DIR}/cmake/nsis/nsis_template.cmake)
 endif()
 
 include(CPack)

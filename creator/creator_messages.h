@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program_version.h"
+
 // Every text that torrent_creator shows in a box, a chooser or its caption, and on its command
 // line, for all of its frontends.
 namespace seedcraft::creator_messages {
@@ -8,7 +10,7 @@ namespace seedcraft::creator_messages {
 inline constexpr char kWindowCaption[] = "Cоздание торрента.";
 inline constexpr char kBoxTitle[] = "Создание торрента.";
 // What the job writes as "created by" and the prefix of its error boxes' titles.
-inline constexpr char kProgramName[] = "Seedcraft 2.0";
+inline constexpr auto& kProgramName = kProductAndVersion;
 
 inline constexpr char kWindowFailed[] = "Ошмбка при создании окна";
 inline constexpr char kPathsMissing[] = "Укажите путь к файлам.";

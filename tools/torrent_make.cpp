@@ -16,10 +16,9 @@
 #include "core/platform/program_main.h"
 #include "core/utf8_path.h"
 #include "creator/creation_job.h"
+#include "creator/creator_messages.h"
 
 namespace {
-
-constexpr char kCreatedBy[] = "Seedcraft 2.0";
 
 int Usage() {
   std::fputs(
@@ -53,7 +52,7 @@ int ProgramMain(int argc, char** argv) {
   std::optional<std::int64_t> creationDate;
   seedcraft::CreationJob job;
   seedcraft::ResetCreationJob(job);
-  job.createdBy = kCreatedBy;
+  job.createdBy = seedcraft::creator_messages::kProgramName;
   std::string_view paths[2];
   int pathCount = 0;
   for (int i = 1; i < argc; ++i) {

@@ -3,15 +3,19 @@ desktop needs around them, and the freedesktop and AppStream validators accept t
 
 import argparse
 import configparser
+import glob
+import gzip
 import os
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 BUILD_DIR = None
 CMAKE = None
+VERSION = None
 
 EDITOR_ENTRY = "io.github.seedcraft.TorrentEditor.desktop"
 CREATOR_ENTRY = "io.github.seedcraft.TorrentCreator.desktop"
@@ -29,6 +33,8 @@ INSTALLED_FILES = {
     *(f"share/icons/hicolor/{size}x{size}/apps/seedcraft.png" for size in ICON_SIZES),
     "share/man/man1/torrent_editor.1.gz",
     "share/man/man1/torrent_creator.1.gz",
+    "share/man/ru/man1/torrent_editor.1.gz",
+    "share/man/ru/man1/torrent_creator.1.gz",
     "share/doc/seedcraft/copyright",
     "share/doc/seedcraft/changelog.gz",
 }
@@ -54,9 +60,10 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def check_desktop_tree(test, prefix):
+def check_desktop_tree(test, prefix, version):
     """The checks an installed tree and an unpacked package share: the desktop entries, their
-    programs and icon, the metainfo and the man pages. `prefix` holds bin/ and share/."""
+    programs and icon, the metainfo, the man pages in both languages and the newest release
+    entries. `prefix` holds bin/ and share/; `version` is the product's."""
     applications = os.path.join(prefix, "share", "applications")
     entry_files = [os.path.join(applications, name) for name in (EDITOR_ENTRY, CREATOR_ENTRY)]
     validation = subprocess.run(["desktop-file-validate", *entry_files],
@@ -88,15 +95,31 @@ def check_desktop_tree(test, prefix):
                             "seedcraft.png")
         test.assertEqual(png_size(icon), (size, size), icon)
 
-    for program in ("torrent_editor", "torrent_creator"):
-        page = os.path.join(prefix, "share", "man", "man1", f"{program}.1.gz")
-        rendered = subprocess.run(["man", "--warnings", "-l", page], capture_output=True,
-                                  text=True, check=False,
-                                  env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8"})
-        test.assertEqual(rendered.returncode, 0, rendered.stderr)
-        test.assertEqual(rendered.stderr, "")
-        test.assertIn(f"{program} [", rendered.stdout)
+    # Looked up as `man -L LANGUAGE PROGRAM` looks them up, in this tree only (MANPATH, unlike -M,
+    # keeps the language folders).
+    manuals = os.path.join(prefix, "share", "man")
+    for language, heading in (("en", "NAME"), ("ru", "ИМЯ")):
+        for program in ("torrent_editor", "torrent_creator"):
+            with test.subTest(manual=program, language=language):
+                rendered = subprocess.run(
+                    ["man", "--warnings", "-L", language, program],
+                    capture_output=True, text=True, check=False,
+                    env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8", "MANPATH": manuals})
+                test.assertEqual(rendered.returncode, 0, rendered.stderr)
+                test.assertEqual(rendered.stderr, "")
+                lines = rendered.stdout.splitlines()
+                test.assertIn(heading, lines)
+                test.assertIn(f"{program} [", rendered.stdout)
+                test.assertTrue(lines[-1].startswith(f"Seedcraft {version} "), lines[-1])
 
+    # The newest entries of the change log and of the AppStream releases are this version's.
+    with gzip.open(os.path.join(prefix, "share", "doc", "seedcraft", "changelog.gz"), "rt",
+                   encoding="utf-8") as changelog:
+        test.assertEqual(changelog.readline().split()[:2], ["seedcraft", f"({version})"])
+    for metainfo in glob.glob(os.path.join(prefix, "share", "metainfo", "*.metainfo.xml")):
+        component = ElementTree.parse(metainfo).getroot()
+        test.assertEqual(component.findtext("project_license"), "MIT")
+        test.assertEqual(component.find("releases/release").get("version"), version)
 
 class InstallTreeTest(unittest.TestCase):
     @classmethod
@@ -114,13 +137,14 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(files_under(self.prefix), INSTALLED_FILES)
 
     def test_installed_files_satisfy_the_desktop_tools(self):
-        check_desktop_tree(self, self.prefix)
+        check_desktop_tree(self, self.prefix, VERSION)
 
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--cmake", required=True)
+    parser.add_argument("--version", required=True)
     arguments, rest = parser.parse_known_args()
-    BUILD_DIR, CMAKE = arguments.build_dir, arguments.cmake
+    BUILD_DIR, CMAKE, VERSION = arguments.build_dir, arguments.cmake, arguments.version
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

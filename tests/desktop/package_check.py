@@ -81,6 +81,8 @@ class PackageTest(unittest.TestCase):
         self.assertLessEqual({"libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
                               "libqt6widgets6", "libssl3"}, depends)
         self.assertIn("qt6-translations-l10n", control_field("Recommends"))
+        # Overridable at configure time, but always a name and an address.
+        self.assertRegex(control_field("Maintainer"), r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
 
     def test_contents_are_the_installed_tree_under_usr_owned_by_root(self):
         listing = subprocess.run(["dpkg-deb", "--contents", DEB], capture_output=True,
@@ -99,14 +101,15 @@ class PackageTest(unittest.TestCase):
             expected = "-rwxr-xr-x" if path.startswith("usr/bin/") else "-rw-r--r--"
             self.assertEqual(mode, expected, path)
 
-    def test_lintian_finds_no_error(self):
-        verdict = subprocess.run(["lintian", "--fail-on", "error", "--display-info", DEB],
+    def test_lintian_finds_no_error_no_warning_and_nothing_about_the_copyright(self):
+        verdict = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", DEB],
                                  capture_output=True, text=True, check=False)
         print(verdict.stdout)
         self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
+        self.assertEqual([line for line in verdict.stdout.splitlines() if "copyright" in line], [])
 
     def test_unpacked_desktop_files_satisfy_the_desktop_tools(self):
-        check_desktop_tree(self, os.path.join(self.root, "usr"))
+        check_desktop_tree(self, os.path.join(self.root, "usr"), control_field("Version"))
 
     def test_unpacked_editor_shows_the_torrent_it_is_started_with(self):
         torrent = os.path.join(self.folder.name, "пакет.torrent")
