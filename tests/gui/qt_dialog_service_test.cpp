@@ -147,6 +147,14 @@ TEST_F(QtDialogServiceTest, StandardButtonsAndChoosersSpeakRussian) {
   });
   dialogs.AskYesNo("", "?");
   EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+  // Qt's Russian translation keeps a Latin "OK"; a Russian Windows writes it in Cyrillic.
+  QString ok;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    ok = box.button(QMessageBox::Ok)->text();
+    box.button(QMessageBox::Ok)->click();
+  });
+  dialogs.ShowMessage("", "!", DialogService::Icon::Information);
+  EXPECT_EQ(ok, QStringLiteral("ОК"));
 
   QStringList labels;
   QString title;
