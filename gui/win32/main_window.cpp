@@ -126,14 +126,16 @@ bool MoveFocusOnTab(HWND window, const MSG& message, HWND typesTab) {
 bool TakeDialogKey(HWND window, const MSG& message, HWND typesTab) {
   if (MoveFocusOnTab(window, message, typesTab)) return true;
   if (message.message != WM_KEYDOWN || !IsChild(window, message.hwnd)) return false;
-  const auto code = static_cast<UINT>(SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
-                                                   reinterpret_cast<LPARAM>(&message)));
+  const auto code = [&message] {
+    return static_cast<UINT>(SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                          reinterpret_cast<LPARAM>(&message)));
+  };
   switch (message.wParam) {
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
     case VK_DOWN: {
-      if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
+      if (code() & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
       const bool previous = message.wParam == VK_LEFT || message.wParam == VK_UP;
       const HWND next = GetNextDlgGroupItem(window, message.hwnd, previous);
       if (next == nullptr || next == message.hwnd) return true;
@@ -146,12 +148,14 @@ bool TakeDialogKey(HWND window, const MSG& message, HWND typesTab) {
       }
       return true;
     }
-    case VK_RETURN:
-      if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || (code & DLGC_WANTALLKEYS)) {
+    case VK_RETURN: {
+      const UINT wanted = code();
+      if (!(wanted & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || (wanted & DLGC_WANTALLKEYS)) {
         return false;
       }
       SendMessageW(message.hwnd, BM_CLICK, 0, 0);
       return true;
+    }
     default:
       return false;
   }
