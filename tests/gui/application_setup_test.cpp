@@ -21,13 +21,15 @@ namespace {
 TEST(ApplicationSetup, TheDefaultLocaleIsRussian) {
   const QLocale locale;
   EXPECT_EQ(locale.language(), QLocale::Russian);
-  EXPECT_EQ(locale.toString(QDate(2026, 5, 20), QLocale::ShortFormat), QStringLiteral("20.05.2026"));
+  EXPECT_EQ(locale.toString(QDate(2026, 5, 20), QLocale::ShortFormat),
+            QStringLiteral("20.05.2026"));
   EXPECT_EQ(locale.toString(1.5, 'f', 1), QStringLiteral("1,5"));
 }
 
 TEST(ApplicationSetup, TheDesktopIdentityNamesTheEntryAndGivesTheWindowsTheIcon) {
   SetDesktopIdentity("io.github.seedcraft.TorrentEditor");
-  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("io.github.seedcraft.TorrentEditor"));
+  EXPECT_EQ(QGuiApplication::desktopFileName(),
+            QStringLiteral("io.github.seedcraft.TorrentEditor"));
   const QIcon icon = QGuiApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
   // A title bar takes the small size, a task switcher a large one: both are drawn, not scaled.
