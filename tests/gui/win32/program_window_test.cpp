@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr int kFileOption = 1;
 constexpr int kFolderOption = 2;
 constexpr int kCreate = 17;
-// The editor's trackers box.
+// The editor's "..." and trackers box.
+constexpr int kChooser = 2;
 constexpr int kTrackers = 4;
 
 // The text of a control of another process: GetWindowTextW answers only captions across
@@ -284,6 +285,23 @@ TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocu
   AnswerPathsMissing(creator);
   EXPECT_TRUE(WaitFor([&] { return creator.Focus() == creator.Control(kCreate); }));
   EXPECT_EQ(creator.CloseAndWait(), 0u);
+}
+
+using EditorKeyboardTest = ProgramTest;
+
+TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
+  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM);
+  ASSERT_NE(editor.window(), nullptr);
+  ASSERT_EQ(editor.Focus(), editor.Control(kChooser));
+  PressKey(VK_SPACE);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (chooser = editor.OwnedWindow(editor.window())) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == chooser; }));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser); }));
+  EXPECT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kChooser); }));
+  EXPECT_EQ(editor.CloseAndWait(), 0u);
 }
 
 using EditorExitTest = ProgramTest;
