@@ -1,14 +1,11 @@
 #include "creator/creator_presenter.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/platform/files.h"
 #include "core/platform/path_separator.h"
-#include "core/utf8_path.h"
 #include "creator/creator_inputs.h"
 #include "creator/creator_messages.h"
 #include "creator/report_create_error.h"
+#include "gui/absolute_path.h"
 
 namespace seedcraft {
 namespace {
@@ -28,31 +25,6 @@ std::string WithTrailingSeparator(std::string path) {
     path += kSeparator;
   }
   return path;
-}
-
-// A path from outside the choosers (the command line, a drop) as the choosers give one:
-// absolute and without "." or "..", so that the job finds the folder's name in it. The folders on
-// the way are taken as the system finds them, since ".." after a link leads where the link leads;
-// the last part stays as given, so that a link keeps its own name, as it does in the chooser,
-// unless it is "." or "..", which only the folder itself can name.
-std::string AbsolutePath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
-  if (error) {
-    return path;
-  }
-  if (!absolute.has_filename()) {
-    absolute = absolute.parent_path();
-  }
-  const std::filesystem::path name = absolute.filename();
-  const std::filesystem::path resolved =
-      name == "." || name == ".."
-          ? std::filesystem::weakly_canonical(absolute, error)
-          : std::filesystem::weakly_canonical(absolute.parent_path(), error) / name;
-  if (error) {
-    return path;
-  }
-  return Utf8FromPath(resolved.lexically_normal().make_preferred());
 }
 
 }  // namespace

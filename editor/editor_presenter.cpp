@@ -11,6 +11,7 @@
 #include "editor/report_load_error.h"
 #include "editor/torrent_display.h"
 #include "editor/torrent_edits.h"
+#include "gui/absolute_path.h"
 #include "gui/dialog_service.h"
 
 namespace seedcraft {
@@ -65,6 +66,11 @@ void EditorPresenter::Open(const std::string& path) {
   if (IsUsableFile(currentPath_)) {
     ShowTorrent(currentPath_);
   }
+}
+
+void EditorPresenter::OpenStartUpPath(const std::string& path) {
+  currentPath_ = AbsolutePath(path);
+  ShowTorrent(currentPath_);
 }
 
 bool EditorPresenter::AcceptsDrop(const std::vector<std::string>& paths) const {

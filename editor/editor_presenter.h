@@ -24,6 +24,9 @@ class EditorPresenter {
   // A path handed over as if the chooser had answered it: a missing path, a folder and an empty
   // file change the current path and nothing else.
   void Open(const std::string& path);
+  // The path the command line names: shown absolute and loaded whatever it names, so that a
+  // missing, empty or unusable file is reported with the load's own message.
+  void OpenStartUpPath(const std::string& path);
   // Whether a drop of these paths would be taken: one non-empty file named *.torrent.
   bool AcceptsDrop(const std::vector<std::string>& paths) const;
   // Opens a dropped file; a drop that is not taken changes nothing.

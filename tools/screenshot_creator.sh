@@ -33,12 +33,16 @@ mkdir -p "$(dirname "$content")"
 truncate -s 2G "$content"
 
 export shot driver content work
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# Room for the window at twice its size: QT_SCALE_FACTOR and QT_FONT_DPI pass through. The
+# window is taken by its caption, in the device pixels it is drawn in.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   coproc DRIVER { QT_QPA_PLATFORM=xcb "$driver" "$content" "$work/out.torrent" 2>/dev/null; }
-  while read -r word geometry <&"${DRIVER[0]}"; do
+  while read -r word _ <&"${DRIVER[0]}"; do
     if [ "$word" = ready ]; then
       sleep 1
-      import -window root -crop "$geometry" +repage "$shot"
+      window=$(xwininfo -name "Cоздание торрента." |
+               sed -n "s/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p")
+      import -window "$window" "$shot"
       break
     fi
   done

@@ -36,11 +36,14 @@ if $windows; then
     "Z:${work//\//\\}\\sample.torrent" "Редактирование Torrent файла" "$out"
   exit 0
 fi
-xvfb-run -a -s "-screen 0 520x580x24" bash -c '
+# Room for the window at twice its size: QT_SCALE_FACTOR and QT_FONT_DPI pass through.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" "$2" &
   preview=$!
   sleep 2
-  kill -0 "$preview" && import -window root "$3"
+  window=$(xwininfo -name "Редактирование Torrent файла" |
+           sed -n "s/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p")
+  kill -0 "$preview" && import -window "$window" "$3"
   kill "$preview" 2>/dev/null
   wait "$preview" 2>/dev/null
   true

@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   seedcraft::SetUpApplication(application);
+  seedcraft::SetDesktopIdentity("io.github.seedcraft.TorrentCreator");
   seedcraft::QtDialogService dialogs;
   seedcraft::QtUiLoop loop;
 

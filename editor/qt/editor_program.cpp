@@ -13,7 +13,7 @@ void EditorProgram::Start(const StartUpArguments& startUp) {
   if (startUp.kind == StartUpArguments::Kind::Path) {
     // A failed load's box needs the window on screen to sit on.
     QTimer::singleShot(0, &window_,
-                       [this, file = startUp.path] { window_.presenter().Open(file); });
+                       [this, file = startUp.path] { window_.presenter().OpenStartUpPath(file); });
   }
 }
 

@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   seedcraft::SetUpApplication(application);
+  seedcraft::SetDesktopIdentity("io.github.seedcraft.TorrentEditor");
   seedcraft::EditorProgram program;
   program.Start(startUp);
   return application.exec();

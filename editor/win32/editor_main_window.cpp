@@ -1,6 +1,7 @@
 #include "editor/win32/editor_main_window.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -57,8 +58,13 @@ DWORD CALLBACK ReadTextSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* 
 
 EditorMainWindow::EditorMainWindow(DialogService& dialogs) : presenter_(*this, dialogs) {}
 
-// The rich edit's code must stay loaded until its window is gone.
-EditorMainWindow::~EditorMainWindow() { Destroy(); }
+// The rich edit's code must stay loaded until its window is gone, and until OLE has let go of the
+// data object that a copy from it put on the clipboard: flushed now, the copied text stays on the
+// clipboard for other programs, and OLE's shut-down has nothing of the rich edit left to call.
+EditorMainWindow::~EditorMainWindow() {
+  OleFlushClipboard();
+  Destroy();
+}
 
 bool EditorMainWindow::Create() {
   const wchar_t* richEditClass = RICHEDIT_CLASSW;

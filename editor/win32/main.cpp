@@ -20,6 +20,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   EditorMainWindow window(dialogs);
   if (!window.Create()) return 1;
   dialogs.SetOwner(window.hwnd());
-  if (startUp.kind == StartUpArguments::Kind::Path) window.presenter().Open(startUp.path);
+  if (startUp.kind == StartUpArguments::Kind::Path) {
+    window.presenter().OpenStartUpPath(startUp.path);
+  }
   return RunMessageLoop(window.hwnd(), window.Control(editor_controls::kTrackers));
 }

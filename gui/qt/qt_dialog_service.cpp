@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "gui/qt/file_details_model.h"
+
 namespace seedcraft {
 namespace {
 
@@ -34,17 +36,27 @@ int FilterIndex(const QString& filters, const QString& selected) {
   return index < 0 ? 0 : index;
 }
 
-using FileDialogCall = QString (*)(QWidget*, const QString&, const QString&, const QString&,
-                                   QString*, QFileDialog::Options);
+// Runs a chooser; Qt's own dialog, where the desktop offers none, gets its details in the
+// windows' language.
+bool RunChooser(QFileDialog& chooser) {
+  chooser.setProxyModel(new FileDetailsModel(&chooser));
+  return chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty();
+}
 
 DialogService::FileChoice ChooseFile(QWidget* owner,
                                      const std::vector<DialogService::FileFilter>& filters,
-                                     FileDialogCall call, QFileDialog::Options options) {
+                                     QFileDialog::AcceptMode mode, QFileDialog::Options options) {
   const QString filterText = QtFilterText(filters);
-  QString selected = filterText.section(QStringLiteral(";;"), 0, 0);
+  QFileDialog chooser(owner, QString(), QString(), filterText);
+  chooser.setAcceptMode(mode);
+  chooser.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+  chooser.setOptions(options);
   DialogService::FileChoice choice;
-  choice.path = call(owner, QString(), QString(), filterText, &selected, options).toStdString();
-  choice.filterIndex = FilterIndex(filterText, selected);
+  if (RunChooser(chooser)) {
+    choice.path = chooser.selectedFiles().front().toStdString();
+    choice.filterIndex = FilterIndex(filterText, chooser.selectedNameFilter());
+  }
   return choice;
 }
 
@@ -80,17 +92,19 @@ bool QtDialogService::AskYesNo(const std::string& title, const std::string& text
 
 DialogService::FileChoice QtDialogService::ChooseFileToOpen(
     const std::vector<FileFilter>& filters) {
-  return ChooseFile(owner_, filters, &QFileDialog::getOpenFileName, {});
+  return ChooseFile(owner_, filters, QFileDialog::AcceptOpen, {});
 }
 
 DialogService::FileChoice QtDialogService::ChooseFileToSave(
     const std::vector<FileFilter>& filters) {
-  return ChooseFile(owner_, filters, &QFileDialog::getSaveFileName,
-                    QFileDialog::DontConfirmOverwrite);
+  return ChooseFile(owner_, filters, QFileDialog::AcceptSave, QFileDialog::DontConfirmOverwrite);
 }
 
 std::string QtDialogService::ChooseFolder(const std::string& instruction) {
-  return QFileDialog::getExistingDirectory(owner_, Text(instruction)).toStdString();
+  QFileDialog chooser(owner_, Text(instruction));
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOptions(QFileDialog::ShowDirsOnly);
+  return RunChooser(chooser) ? chooser.selectedFiles().front().toStdString() : std::string();
 }
 
 }  // namespace seedcraft

@@ -54,7 +54,8 @@ bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,
 }
 
 void MainWindow::Show(int focusedControl) {
-  SetFocus(Control(focusedControl));
+  lastFocus_ = Control(focusedControl);
+  SetFocus(lastFocus_);
   SendMessageW(hwnd_, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
                0);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
@@ -62,7 +63,32 @@ void MainWindow::Show(int focusedControl) {
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        return 0;
+      }
+      // Left to itself, the activation puts the focus on the window, where no key does anything.
+      if (RestoreFocus()) return 0;
+      break;
+    case WM_SETFOCUS:
+      if (RestoreFocus()) return 0;
+      break;
+    default:
+      break;
+  }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool MainWindow::RestoreFocus() {
+  if (lastFocus_ == nullptr || !IsChild(hwnd_, lastFocus_) || !IsWindowEnabled(lastFocus_) ||
+      !IsWindowVisible(lastFocus_)) {
+    return false;
+  }
+  SetFocus(lastFocus_);
+  return true;
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
@@ -97,10 +123,48 @@ bool MoveFocusOnTab(HWND window, const MSG& message, HWND typesTab) {
   return true;
 }
 
+bool TakeDialogKey(HWND window, const MSG& message, HWND typesTab) {
+  if (MoveFocusOnTab(window, message, typesTab)) return true;
+  if (message.message != WM_KEYDOWN || !IsChild(window, message.hwnd)) return false;
+  const auto code = [&message] {
+    return static_cast<UINT>(SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                          reinterpret_cast<LPARAM>(&message)));
+  };
+  switch (message.wParam) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      if (code() & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return false;
+      const bool previous = message.wParam == VK_LEFT || message.wParam == VK_UP;
+      const HWND next = GetNextDlgGroupItem(window, message.hwnd, previous);
+      if (next == nullptr || next == message.hwnd) return true;
+      SetFocus(next);
+      const auto nextCode = static_cast<UINT>(SendMessageW(next, WM_GETDLGCODE, 0, 0));
+      const auto style = static_cast<DWORD>(GetWindowLongW(next, GWL_STYLE));
+      if ((nextCode & DLGC_RADIOBUTTON) && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+          SendMessageW(next, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+        SendMessageW(next, BM_CLICK, 0, 0);
+      }
+      return true;
+    }
+    case VK_RETURN: {
+      const UINT wanted = code();
+      if (!(wanted & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || (wanted & DLGC_WANTALLKEYS)) {
+        return false;
+      }
+      SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 int RunMessageLoop(HWND window, HWND typesTab) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (MoveFocusOnTab(window, message, typesTab)) continue;
+    if (TakeDialogKey(window, message, typesTab)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

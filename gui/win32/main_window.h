@@ -7,7 +7,8 @@ namespace seedcraft {
 // A program's one top-level window: a class registered by the program (double clicks, the
 // button-face background, the arrow cursor, no icon of its own), a caption with the close box
 // only, a fixed client size, centred on the screen. The object outlives its window and destroys
-// it when it goes.
+// it when it goes. As a dialog does, it keeps the focused control while another window (a chooser,
+// a message box) is active and gives the focus back to it when it is active again.
 class MainWindow {
  public:
   MainWindow(const MainWindow&) = delete;
@@ -36,8 +37,12 @@ class MainWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives the focus back to the control that had it when the window was last deactivated. False
+  // when there is none, or it can no longer take the focus.
+  bool RestoreFocus();
 
   HWND hwnd_ = nullptr;
+  HWND lastFocus_ = nullptr;
 };
 
 // Moves the focus for a Tab or Shift+Tab pressed in `window`, to the next or previous enabled,
@@ -45,7 +50,13 @@ class MainWindow {
 // Shift, Ctrl or Alt in `typesTab` is left to that control. True when the key was taken.
 bool MoveFocusOnTab(HWND window, const MSG& message, HWND typesTab = nullptr);
 
-// The program's event loop: waits for each message, takes Tab and Shift+Tab for `window`, then
+// The keys a dialog answers for its controls, pressed in `window`: Tab and Shift+Tab as
+// MoveFocusOnTab; the arrow keys in a control that does not want them move the focus within the
+// control's group and select an automatic option button they reach; Enter presses a focused push
+// button. True when the key was taken.
+bool TakeDialogKey(HWND window, const MSG& message, HWND typesTab = nullptr);
+
+// The program's event loop: waits for each message, takes the dialog keys for `window`, then
 // translates and dispatches. Ends with WM_QUIT and answers its exit code.
 int RunMessageLoop(HWND window, HWND typesTab = nullptr);
 

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -463,6 +464,45 @@ TEST_F(EditorPresenterTest, OpenTakesAPathAsIfTheChooserHadAnsweredIt) {
   EXPECT_EQ(presenter.currentPath(), folder);
   EXPECT_EQ(view.shownPath, bad);
   EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Unlike a chooser's answer, the command line's path is always loaded: a user who named a file
+// learns why it did not open.
+TEST_F(EditorPresenterTest, TheStartUpPathIsShownAbsoluteAndItsFailedLoadReported) {
+  const std::string good = Write("Раздача.torrent", SampleFolderTorrent());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  presenter.OpenStartUpPath("./Раздача.torrent");
+  EXPECT_EQ(view.shownPath, good);
+  EXPECT_EQ(presenter.currentPath(), good);
+  EXPECT_EQ(view.shown.rootFolder, "Папка");
+  EXPECT_TRUE(dialogs.messages().empty());
+
+  struct Case {
+    const char* what;
+    std::string given;
+    std::string absolute;
+  };
+  const Case cases[] = {
+      {"a missing file", "missing.torrent", dir.Path("missing.torrent")},
+      {"an empty file", "empty.torrent", dir.WriteFile("empty.torrent", "")},
+      {"a folder", "folder.torrent", dir.MakeFolder("folder.torrent")},
+      {"not a torrent", "bad.torrent", dir.WriteFile("bad.torrent", "not a torrent")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.Clear();
+    presenter.OpenStartUpPath(c.given);
+    EXPECT_EQ(view.shownPath, c.absolute);
+    EXPECT_EQ(presenter.currentPath(), c.absolute);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages().front().icon, DialogService::Icon::Warning);
+    EXPECT_NE(dialogs.messages().front().text.find(c.absolute), std::string::npos)
+        << dialogs.messages().front().text;
+    // The torrent shown before stays, as after any failed load.
+    EXPECT_EQ(view.shown.rootFolder, "Папка");
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST_F(EditorPresenterTest, DropTakesOneNonEmptyTorrentFileAndNothingElse) {

@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QStringList>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 
 #include "editor/editor_messages.h"
@@ -67,14 +70,44 @@ TEST(EditorProgram, AFileThatFailsToLoadShowsItsMessageOverTheWindow) {
   EXPECT_EQ(FieldText(program.window(), "infoHashEdit"), "");
 }
 
-// As in the chooser: a folder is passed over without a word.
-TEST(EditorProgram, AFolderOnTheCommandLineOpensNothing) {
-  TempDir dir;
+// As in a Windows dialog, the focused "..." shows its focus frame before any key is pressed.
+TEST(EditorProgram, TheChooserHasTheFocusWithItsCueFromTheStart) {
   EditorProgram program;
-  program.Start(ReadStartUpArguments({dir.MakeFolder("folder.torrent")}));
-  EXPECT_EQ(RunStartAndCloseAnyBox(program.window()), "");
-  EXPECT_EQ(FieldText(program.window(), "pathEdit"), "");
-  EXPECT_EQ(program.window().presenter().currentPath(), dir.Path("folder.torrent"));
+  program.Start(ReadStartUpArguments({}));
+  QApplication::processEvents();
+  auto* browse = program.window().findChild<QPushButton*>(QStringLiteral("browseButton"));
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), browse);
+  QStyleOptionButton option;
+  option.initFrom(browse);
+  EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+  EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+}
+
+// A relative path is shown as the chooser would give it; a file named on the command line that
+// cannot be loaded says why, unlike a chooser's answer.
+TEST(EditorProgram, ARelativePathIsShownAbsoluteAndAMissingFileReported) {
+  TempDir dir;
+  const TorrentFixture torrent = SampleFileTorrent();
+  const std::string path = dir.WriteFile("a.torrent", torrent.Bytes());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    EditorProgram program;
+    program.Start(ReadStartUpArguments({"a.torrent"}));
+    EXPECT_EQ(RunStartAndCloseAnyBox(program.window()), "");
+    EXPECT_EQ(FieldText(program.window(), "pathEdit"), path);
+    EXPECT_EQ(FieldText(program.window(), "infoHashEdit"), torrent.InfoHash());
+  }
+  {
+    EditorProgram program;
+    program.Start(ReadStartUpArguments({"missing.torrent"}));
+    const std::string shown = RunStartAndCloseAnyBox(program.window());
+    EXPECT_EQ(shown.rfind("owned|", 0), 0u) << shown;
+    EXPECT_NE(shown.find(dir.Path("missing.torrent")), std::string::npos) << shown;
+    EXPECT_EQ(FieldText(program.window(), "pathEdit"), dir.Path("missing.torrent"));
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(EditorProgram, TheBuiltProgramRefusesOtherCommandLinesWithItsUsage) {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <functional>
 
@@ -147,6 +152,14 @@ TEST_F(QtDialogServiceTest, StandardButtonsAndChoosersSpeakRussian) {
   });
   dialogs.AskYesNo("", "?");
   EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+  // Qt's Russian translation keeps a Latin "OK"; a Russian Windows writes it in Cyrillic.
+  QString ok;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    ok = box.button(QMessageBox::Ok)->text();
+    box.button(QMessageBox::Ok)->click();
+  });
+  dialogs.ShowMessage("", "!", DialogService::Icon::Information);
+  EXPECT_EQ(ok, QStringLiteral("ОК"));
 
   QStringList labels;
   QString title;
@@ -162,6 +175,43 @@ TEST_F(QtDialogServiceTest, StandardButtonsAndChoosersSpeakRussian) {
   EXPECT_EQ(title, QStringLiteral("Открыть"));
   EXPECT_EQ(labels, (QStringList{QStringLiteral("Перейти к:"), QStringLiteral("&Имя файла:"),
                                  QStringLiteral("Типы файлов:")}));
+}
+
+// Qt writes sizes and times in the system's locale; the windows' chooser writes them in Russian
+// whatever the locale the program runs under.
+TEST_F(QtDialogServiceTest, QtsOwnChooserListsSizesAndTimesInRussian) {
+  testing::TempDir dir;
+  const std::string file = dir.WriteFile("данные.torrent", std::string(20480, 'x'));
+  const QDateTime modified = QDateTime::fromSecsSinceEpoch(1700000000);
+  {
+    QFile touched(QString::fromStdString(file));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  owner.show();
+  QStringList details;
+  WhenOpen<QFileDialog>([&](QFileDialog& chooser) {
+    chooser.setDirectory(QString::fromStdString(dir.Path()));
+    const auto* view = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QAbstractItemModel* model = chooser.proxyModel();
+    // The folder is listed by a thread of Qt's; the bound only keeps a broken build from hanging.
+    QElapsedTimer waited;
+    waited.start();
+    while (details.isEmpty() && view != nullptr && model != nullptr && waited.elapsed() < 10000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() == QStringLiteral("данные.torrent")) {
+          details = {model->index(row, 1, root).data().toString(),
+                     model->index(row, 3, root).data().toString()};
+        }
+      }
+    }
+    chooser.reject();
+  });
+  dialogs.ChooseFileToOpen(kTorrentFilters);
+  EXPECT_EQ(details, (QStringList{QStringLiteral("20,00 кБ"),
+                                  modified.toString(QStringLiteral("dd.MM.yyyy hh:mm"))}));
 }
 
 }  // namespace

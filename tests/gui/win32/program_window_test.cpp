@@ -1,9 +1,11 @@
-// The two built programs started as a user starts them: each opens its one window with its
-// caption and client size, and ends with code 0 when the window is closed.
+// The two built programs started as a user starts them and driven from the keyboard, the keys
+// going through the system's input queue as typed keys do: each opens its one window with its
+// caption and client size, answers the keys as a dialog does, and ends with code 0 when closed.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,9 @@
 
 namespace seedcraft {
 namespace {
+
+// The bound only keeps a broken build from hanging the run.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 // A path of the build tree as Windows takes it; under Wine a Linux path is on drive Z:.
 std::wstring ProgramPath(const char* built) {
@@ -23,8 +28,18 @@ std::wstring ProgramPath(const char* built) {
   return platform::WideFromUtf8(path);
 }
 
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 struct FoundWindow {
   DWORD processId;
+  HWND owner = nullptr;  // a window owned by this one is looked for; the main window when none
   HWND window = nullptr;
 };
 
@@ -33,12 +48,134 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM data) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   if (processId == found.processId && IsWindowVisible(window) &&
-      GetWindow(window, GW_OWNER) == nullptr) {
+      GetWindow(window, GW_OWNER) == found.owner) {
     found.window = window;
     return FALSE;
   }
   return TRUE;
 }
+
+void SendKey(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD key) {
+  SendKey(key, false);
+  SendKey(key, true);
+}
+
+void PressWithControl(WORD key) {
+  SendKey(VK_CONTROL, false);
+  PressKey(key);
+  SendKey(VK_CONTROL, true);
+}
+
+void TypeText(const std::wstring& text) {
+  for (const wchar_t character : text) {
+    INPUT input[2]{};
+    for (INPUT& stroke : input) {
+      stroke.type = INPUT_KEYBOARD;
+      stroke.ki.wScan = character;
+      stroke.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+}
+
+void EmptyTheClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = characters;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// One built program, started with its window on screen and in front; ended when the test ends.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const char* built) {
+    std::wstring commandLine = L"\"" + ProgramPath(built) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process_)) {
+      return;
+    }
+    WaitForInputIdle(process_.hProcess, 60000);
+    WaitFor([this] { return (window_ = OwnedWindow(nullptr)) != nullptr; });
+    if (window_ != nullptr) {
+      SetForegroundWindow(window_);
+      WaitFor([this] { return GetForegroundWindow() == window_; });
+    }
+  }
+  ~RunningProgram() {
+    if (process_.hProcess == nullptr) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 1);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  HWND window() const { return window_; }
+  HWND Control(int id) const { return GetDlgItem(window_, id); }
+
+  // The visible top-level window of the program that `owner` owns, or its main window.
+  HWND OwnedWindow(HWND owner) const {
+    FoundWindow found{process_.dwProcessId, owner};
+    EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+  }
+
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(process_.dwThreadId, &info)) return nullptr;
+    return info.hwndFocus;
+  }
+
+  // Closes the window with its close box and answers the exit code; STILL_ACTIVE when the
+  // program did not end.
+  DWORD CloseAndWait() {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess,
+                            static_cast<DWORD>(std::chrono::milliseconds(kPatience).count())) !=
+        WAIT_OBJECT_0) {
+      return STILL_ACTIVE;
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &exitCode);
+    return exitCode;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+// A program that faults must end with its fault, not wait with the system's error box open.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }
+};
 
 struct ProgramCase {
   const char* path;
@@ -51,34 +188,14 @@ class ProgramWindowTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramWindowTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
   const ProgramCase& program = GetParam();
-  std::wstring commandLine = L"\"" + ProgramPath(program.path) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &startup, &process));
-  WaitForInputIdle(process.hProcess, 60000);
-  FoundWindow found{process.dwProcessId};
-  // The bound only keeps a broken build from hanging the run.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (found.window == nullptr && std::chrono::steady_clock::now() < giveUp) {
-    EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&found));
-    if (found.window == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_NE(found.window, nullptr);
-  EXPECT_EQ(testing::TextOf(found.window), program.caption);
+  RunningProgram running(program.path);
+  ASSERT_NE(running.window(), nullptr);
+  EXPECT_EQ(testing::TextOf(running.window()), program.caption);
   RECT client;
-  GetClientRect(found.window, &client);
+  GetClientRect(running.window(), &client);
   EXPECT_EQ(client.right, program.clientWidth);
   EXPECT_EQ(client.bottom, program.clientHeight);
-
-  PostMessageW(found.window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  EXPECT_EQ(exitCode, 0u);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  EXPECT_EQ(running.CloseAndWait(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +203,129 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "C" "оздание торрента.", 384, 374},
                       ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "Редактирование Torrent файла", 428,
                                   490}));
+
+// The creator's controls, by their numbers.
+constexpr int kFileOption = 1;
+constexpr int kFolderOption = 2;
+constexpr int kCreate = 17;
+// The editor's "..." and trackers box.
+constexpr int kChooser = 2;
+constexpr int kTrackers = 4;
+
+// The text of a control of another process: GetWindowTextW answers only captions across
+// processes, the control's own text comes with WM_GETTEXT.
+std::string RemoteText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(SendMessageW(
+      control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return platform::Utf8FromWide(text);
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts) {
+  if (testing::ClassNameOf(child) == "Static") {
+    *reinterpret_cast<std::string*>(texts) += RemoteText(child);
+  }
+  return TRUE;
+}
+
+// What a message box says, its static texts one after the other.
+std::string BoxText(HWND box) {
+  std::string texts;
+  EnumChildWindows(box, &CollectStaticText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+using CreatorKeyboardTest = ProgramTest;
+
+TEST_F(CreatorKeyboardTest, TheArrowsMoveWithinTheOptionGroupAndSelectTheOptionReached) {
+  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
+  ASSERT_NE(creator.window(), nullptr);
+  ASSERT_EQ(creator.Focus(), creator.Control(kFileOption));
+
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(WaitFor([&] { return IsChecked(creator.Control(kFolderOption)); }));
+  EXPECT_FALSE(IsChecked(creator.Control(kFileOption)));
+  EXPECT_EQ(creator.Focus(), creator.Control(kFolderOption));
+  // The group wraps at its end, as in a dialog.
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitFor([&] { return IsChecked(creator.Control(kFileOption)); }));
+  PressKey(VK_LEFT);
+  EXPECT_TRUE(WaitFor([&] { return IsChecked(creator.Control(kFolderOption)); }));
+  EXPECT_EQ(creator.Focus(), creator.Control(kFolderOption));
+  EXPECT_EQ(creator.CloseAndWait(), 0u);
+}
+
+// Answers the message box that "Создать" shows while neither path is set, from the keyboard.
+void AnswerPathsMissing(const RunningProgram& creator) {
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = creator.OwnedWindow(creator.window())) != nullptr; }));
+  EXPECT_EQ(BoxText(box), "Укажите путь к файлам.");
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+}
+
+TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocusedButton) {
+  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
+  ASSERT_NE(creator.window(), nullptr);
+  for (int presses = 0; presses < 20 && creator.Focus() != creator.Control(kCreate); ++presses) {
+    const HWND before = creator.Focus();
+    PressKey(VK_TAB);
+    WaitFor([&] { return creator.Focus() != before; });
+  }
+  ASSERT_EQ(creator.Focus(), creator.Control(kCreate));
+
+  PressKey(VK_SPACE);
+  AnswerPathsMissing(creator);
+  EXPECT_TRUE(WaitFor([&] { return creator.Focus() == creator.Control(kCreate); }));
+  PressKey(VK_RETURN);
+  AnswerPathsMissing(creator);
+  EXPECT_TRUE(WaitFor([&] { return creator.Focus() == creator.Control(kCreate); }));
+  EXPECT_EQ(creator.CloseAndWait(), 0u);
+}
+
+using EditorKeyboardTest = ProgramTest;
+
+TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
+  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM);
+  ASSERT_NE(editor.window(), nullptr);
+  ASSERT_EQ(editor.Focus(), editor.Control(kChooser));
+  PressKey(VK_SPACE);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (chooser = editor.OwnedWindow(editor.window())) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == chooser; }));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser); }));
+  EXPECT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kChooser); }));
+  EXPECT_EQ(editor.CloseAndWait(), 0u);
+}
+
+using EditorExitTest = ProgramTest;
+
+TEST_F(EditorExitTest, EndsWithCodeZeroAfterACopyFromTheTrackersBox) {
+  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM);
+  ASSERT_NE(editor.window(), nullptr);
+  // "..." has the focus; the trackers box is next.
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kTrackers); }));
+  const std::wstring tracker = L"http://tracker.example/announce";
+  TypeText(tracker);
+  ASSERT_TRUE(WaitFor([&] {
+    return RemoteText(editor.Control(kTrackers)) == platform::Utf8FromWide(tracker);
+  }));
+  EmptyTheClipboard();
+  PressWithControl('A');
+  PressWithControl('C');
+  EXPECT_TRUE(WaitFor([&] { return ClipboardText() == tracker; }));
+  ASSERT_EQ(editor.CloseAndWait(), 0u);
+  // The copy outlives the program, as a copy from any Windows program does. (Asked while the
+  // program still runs, the clipboard would wait for it to render its data.)
+  EXPECT_EQ(ClipboardText(), tracker);
+}
 
 }  // namespace
 }  // namespace seedcraft
