@@ -1,6 +1,8 @@
 #include "creator/creator_presenter.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "core/platform/files.h"
@@ -53,6 +55,28 @@ std::string AbsolutePath(const std::string& path) {
     return path;
   }
   return Utf8FromPath(resolved.lexically_normal().make_preferred());
+}
+
+struct Content {
+  ContentKind kind;
+  std::string path;
+};
+
+// What a path from outside the choosers is as the content: a non-empty file or a folder, as the
+// choosers would give it; nothing for a path they would refuse.
+std::optional<Content> ContentAt(const std::string& given) {
+  if (given.empty()) {
+    return std::nullopt;
+  }
+  const std::string path = AbsolutePath(given);
+  if (platform::QueryFileSize(path) > 0) {
+    return Content{ContentKind::File, path};
+  }
+  std::string folder = WithTrailingSeparator(path);
+  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+    return Content{ContentKind::Folder, std::move(folder)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -204,30 +228,28 @@ void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
   }
 }
 
-void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+bool CreatorPresenter::AcceptsDrop(const std::vector<std::string>& paths) const {
   // One torrent is made of one file or one folder.
-  if (!TakesControlEvents() || paths.size() != 1) {
-    return;
+  return TakesControlEvents() && paths.size() == 1 &&
+         ContentAt(paths.front()).has_value();
+}
+
+void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+  if (AcceptsDrop(paths)) {
+    TakeContent(paths.front());
   }
-  TakeContent(paths.front());
 }
 
 void CreatorPresenter::OpenStartUpPath(const std::string& path) { TakeContent(path); }
 
-void CreatorPresenter::TakeContent(const std::string& given) {
-  if (given.empty()) {
-    return;
-  }
-  const std::string path = AbsolutePath(given);
-  if (platform::QueryFileSize(path) > 0) {
-    view_.SelectContentKind(ContentKind::File);
-    view_.SetContentPath(path);
-    return;
-  }
-  const std::string folder = WithTrailingSeparator(path);
-  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
-    view_.SelectContentKind(ContentKind::Folder);
-    view_.SetContentPath(folder);
+void CreatorPresenter::ReportWindowFailure(DialogService& dialogs) {
+  dialogs.ShowMessage({}, messages::kWindowFailed, Icon::Warning);
+}
+
+void CreatorPresenter::TakeContent(const std::string& path) {
+  if (const std::optional<Content> content = ContentAt(path)) {
+    view_.SelectContentKind(content->kind);
+    view_.SetContentPath(content->path);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -10,19 +11,15 @@
 #include "gui/dialog_service.h"
 #include "gui/ui_loop.h"
 
-class QButtonGroup;
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
 namespace seedcraft {
 
-// The one window of torrent_creator on Qt: it lays out the controls, forwards the user's events to
+// The one window of torrent_creator on Qt: it builds its controls from the creator's layout, forwards the user's events to
 // its presenter and shows what the presenter tells it. The dialogs and the loop must outlive it.
 class CreatorWindow : public QWidget, public CreatorView {
   Q_OBJECT
@@ -58,21 +55,17 @@ class CreatorWindow : public QWidget, public CreatorView {
 
  private:
   void CreateControls();
+  // Files dragged anywhere over the window are the window's, taken as the presenter says.
+  bool HandleFileDrag(QEvent::Type type, QDropEvent* event);
+  QWidget* Control(int id) const;
+  QLineEdit* Edit(int id) const;
+  QRadioButton* Option(int id) const;
+  QPushButton* Button(int id) const;
+  QPlainTextEdit* Trackers() const;
+  QComboBox* PieceSizeCombo() const;
 
-  QRadioButton* fileOption_ = nullptr;
-  QRadioButton* folderOption_ = nullptr;
-  QButtonGroup* contentKind_ = nullptr;
-  QLineEdit* contentPathEdit_ = nullptr;
-  QPushButton* contentChooserButton_ = nullptr;
-  QLineEdit* torrentPathEdit_ = nullptr;
-  QPushButton* torrentChooserButton_ = nullptr;
-  QPlainTextEdit* trackersEdit_ = nullptr;
-  QLineEdit* commentEdit_ = nullptr;
-  QCheckBox* privateCheck_ = nullptr;
-  QComboBox* pieceSizeCombo_ = nullptr;
-  QProgressBar* progressBar_ = nullptr;
-  QPushButton* createButton_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
+  // By identifier.
+  std::vector<QWidget*> controls_;
   // The controls that Tab visits, in creation order.
   std::vector<QWidget*> tabStops_;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "creator/creator_view.h"
+#include "gui/win32/control_builder.h"
 #include "gui/win32/main_window.h"
 
 namespace seedcraft {
@@ -12,7 +13,7 @@ class CreatorPresenter;
 class DialogService;
 class UiLoop;
 
-// The creator's Win32 window: its 19 controls as a view of the creator's presenter, to which it
+// The creator's Win32 window: its 19 controls, built from the creator's layout, as a view of the creator's presenter, to which it
 // forwards the option buttons, both choosers, "Создать", the close box and dropped paths.
 class CreatorMainWindow : public MainWindow, public CreatorView {
  public:
@@ -46,6 +47,7 @@ class CreatorMainWindow : public MainWindow, public CreatorView {
  private:
   void OnControl(int id);
 
+  LaidOutControls controls_;
   std::unique_ptr<CreatorPresenter> presenter_;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/qt/dropped_paths.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -17,6 +18,24 @@ std::vector<std::string> DroppedLocalPaths(const QMimeData* data) {
     paths.push_back(url.toLocalFile().toStdString());
   }
   return paths;
+}
+
+bool HandleFileDrag(QEvent::Type type, QDropEvent* event,
+                    const std::function<bool(const std::vector<std::string>&)>& accepts,
+                    const std::function<void(const std::vector<std::string>&)>& drop) {
+  const std::vector<std::string> paths = DroppedLocalPaths(event->mimeData());
+  if (paths.empty()) {
+    return false;
+  }
+  if (!accepts(paths)) {
+    event->ignore();
+    return true;
+  }
+  event->acceptProposedAction();
+  if (type == QEvent::Drop) {
+    drop(paths);
+  }
+  return true;
 }
 
 }  // namespace seedcraft
