@@ -62,12 +62,17 @@ void FitClientToDpi(HWND window, int clientWidth, int clientHeight, int dpi) {
 }
 
 DpiFont::DpiFont(int dpi) : font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
-  const int systemDpi = SystemDpi();
   LOGFONTW face{};
-  if (dpi == systemDpi || GetObjectW(font_, sizeof face, &face) == 0) return;
-  // The stock font is made for the system's DPI.
-  face.lfHeight = MulDiv(face.lfHeight, dpi, systemDpi);
-  face.lfWidth = MulDiv(face.lfWidth, dpi, systemDpi);
+  if (GetObjectW(font_, sizeof face, &face) == 0) return;
+  // The stock font is made for the system's DPI, at its point size (8 points, 11 pixels at 96
+  // DPI). Scaling its pixel height instead would round 8.25 points up at every other DPI: the
+  // texts would grow faster than the rectangles they were laid out for.
+  // The system rounds the pixel height up, so the whole points it stands for are taken.
+  const int points = (face.lfHeight < 0 ? -face.lfHeight : face.lfHeight) * 72 / SystemDpi();
+  const int height = -MulDiv(points, dpi, 72);
+  if (height == face.lfHeight) return;
+  face.lfHeight = height;
+  face.lfWidth = 0;
   if (const HFONT scaled = CreateFontIndirectW(&face)) {
     font_ = scaled;
     owned_ = true;

@@ -21,8 +21,8 @@ RECT ScaleToDpi(const ControlRect& rect, int dpi);
 // centres it on the screen, cut down to the screen's size where it is larger.
 void FitClientToDpi(HWND window, int clientWidth, int clientHeight, int dpi);
 
-// The default GUI font's face at a DPI: the stock font itself at the system's DPI, a font of its
-// own made to its height at any other. Owns what it made.
+// The default GUI font's face and point size at a DPI: the stock font itself where it has that
+// height, a font of its own at any other. Owns what it made.
 class DpiFont {
  public:
   explicit DpiFont(int dpi);
