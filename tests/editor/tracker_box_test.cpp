@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_layout.h"
 #include "editor/qt/text_lines.h"
 
 namespace seedcraft {
@@ -57,7 +58,8 @@ TEST(TextLines, LinesFollowEveryReplacement) {
 class TrackerBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    box.resize(410, 65);
+    const ControlRect& rect = editor_layout::kControls[editor_layout::kTrackersBox].rect;
+    box.resize(rect.width, rect.height);
     box.show();
     box.setFocus();
   }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "core/platform/windows/wide_text.h"
+#include "tests/creator/creator_layout_oracle.h"
+#include "tests/editor/editor_layout_oracle.h"
 #include "tests/support/win32_probe.h"
 
 namespace seedcraft {
@@ -83,9 +85,12 @@ TEST_P(ProgramWindowTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothPrograms, ProgramWindowTest,
-    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "C" "оздание торрента.", 384, 374},
-                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "Редактирование Torrent файла", 428,
-                                  490}));
+    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, testing::creator_oracle::kCaption,
+                                  testing::creator_oracle::kClientWidth,
+                                  testing::creator_oracle::kClientHeight},
+                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, testing::editor_oracle::kCaption,
+                                  testing::editor_oracle::kClientWidth,
+                                  testing::editor_oracle::kClientHeight}));
 
 }  // namespace
 }  // namespace seedcraft
