@@ -137,34 +137,21 @@ void CreatorWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool CreatorWindow::HandleFileDrag(QEvent::Type type, QDropEvent* event) {
+bool CreatorWindow::HandleFileDrag(QEvent* event) {
   return seedcraft::HandleFileDrag(
-      type, event, [this](const auto& paths) { return presenter_->AcceptsDrop(paths); },
+      event, [this](const auto& paths) { return presenter_->AcceptsDrop(paths); },
       [this](const auto& paths) { presenter_->OnDrop(paths); });
 }
 
-void CreatorWindow::dragEnterEvent(QDragEnterEvent* event) {
-  HandleFileDrag(QEvent::DragEnter, event);
-}
+void CreatorWindow::dragEnterEvent(QDragEnterEvent* event) { HandleFileDrag(event); }
 
-void CreatorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(QEvent::DragMove, event); }
+void CreatorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(event); }
 
-void CreatorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(QEvent::Drop, event); }
+void CreatorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(event); }
 
 // The text boxes take dragged text, and would take a dragged file's name as text too.
 bool CreatorWindow::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-      if (HandleFileDrag(event->type(), static_cast<QDropEvent*>(event))) {
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
+  return HandleFileDrag(event) || QWidget::eventFilter(watched, event);
 }
 
 bool CreatorWindow::focusNextPrevChild(bool next) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -56,7 +55,7 @@ class CreatorWindow : public QWidget, public CreatorView {
  private:
   void CreateControls();
   // Files dragged anywhere over the window are the window's, taken as the presenter says.
-  bool HandleFileDrag(QEvent::Type type, QDropEvent* event);
+  bool HandleFileDrag(QEvent* event);
   QWidget* Control(int id) const;
   QLineEdit* Edit(int id) const;
   QRadioButton* Option(int id) const;

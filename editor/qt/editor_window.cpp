@@ -125,34 +125,21 @@ std::string EditorWindow::FieldText(int id) const { return Edit(id)->text().toSt
 
 bool EditorWindow::IsPrivateChecked() const { return PrivateCheck()->isChecked(); }
 
-bool EditorWindow::HandleFileDrag(QEvent::Type type, QDropEvent* event) {
+bool EditorWindow::HandleFileDrag(QEvent* event) {
   return seedcraft::HandleFileDrag(
-      type, event, [this](const auto& paths) { return presenter_.AcceptsDrop(paths); },
+      event, [this](const auto& paths) { return presenter_.AcceptsDrop(paths); },
       [this](const auto& paths) { presenter_.Drop(paths); });
 }
 
-void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
-  HandleFileDrag(QEvent::DragEnter, event);
-}
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) { HandleFileDrag(event); }
 
-void EditorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(QEvent::DragMove, event); }
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(event); }
 
-void EditorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(QEvent::Drop, event); }
+void EditorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(event); }
 
 // The edit fields take dragged text, and would take a dragged file's name as text too.
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-      if (HandleFileDrag(event->type(), static_cast<QDropEvent*>(event))) {
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
+  return HandleFileDrag(event) || QWidget::eventFilter(watched, event);
 }
 
 }  // namespace seedcraft

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -57,7 +56,7 @@ class EditorWindow : public QWidget, public EditorView {
   QCheckBox* PrivateCheck() const;
   // Files dragged anywhere over the window are the window's: taken when the presenter accepts
   // them, refused otherwise. False for a drag of anything else, which the control may take.
-  bool HandleFileDrag(QEvent::Type type, QDropEvent* event);
+  bool HandleFileDrag(QEvent* event);
 
   // By identifier.
   std::vector<QWidget*> controls_;

@@ -20,18 +20,23 @@ std::vector<std::string> DroppedLocalPaths(const QMimeData* data) {
   return paths;
 }
 
-bool HandleFileDrag(QEvent::Type type, QDropEvent* event,
+bool HandleFileDrag(QEvent* event,
                     const std::function<bool(const std::vector<std::string>&)>& accepts,
                     const std::function<void(const std::vector<std::string>&)>& drop) {
-  const std::vector<std::string> paths = DroppedLocalPaths(event->mimeData());
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return false;
+  }
+  auto* dragged = static_cast<QDropEvent*>(event);
+  const std::vector<std::string> paths = DroppedLocalPaths(dragged->mimeData());
   if (paths.empty()) {
     return false;
   }
   if (!accepts(paths)) {
-    event->ignore();
+    dragged->ignore();
     return true;
   }
-  event->acceptProposedAction();
+  dragged->acceptProposedAction();
   if (type == QEvent::Drop) {
     drop(paths);
   }

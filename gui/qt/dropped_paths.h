@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QEvent>
 #include <functional>
 #include <string>
 #include <vector>
 
-class QDropEvent;
+class QEvent;
 class QMimeData;
 
 namespace seedcraft {
@@ -15,9 +14,9 @@ namespace seedcraft {
 std::vector<std::string> DroppedLocalPaths(const QMimeData* data);
 
 // A drag of local paths over a window, answered by the window's presenter: accepted when
-// `accepts` takes the paths, refused otherwise, and dropped through `drop`. False for a drag of
-// anything else, which the control under it may take.
-bool HandleFileDrag(QEvent::Type type, QDropEvent* event,
+// `accepts` takes the paths, refused otherwise, and dropped through `drop`. False for any other
+// event and for a drag of anything else, which the control under it may take.
+bool HandleFileDrag(QEvent* event,
                     const std::function<bool(const std::vector<std::string>&)>& accepts,
                     const std::function<void(const std::vector<std::string>&)>& drop);
 
