@@ -59,6 +59,7 @@ class CreatorPresenter {
   // Takes a file or a folder as the content, selecting its option button; a path the choosers
   // would refuse changes nothing.
   void TakeContent(const std::string& path);
+  CreatorView::ContentKind SelectedContentKind() const;
 
   CreatorView& view_;
   DialogService& dialogs_;

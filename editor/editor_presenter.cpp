@@ -56,7 +56,7 @@ void EditorPresenter::Drop(const std::vector<std::string>& paths) {
 }
 
 void EditorPresenter::ShowTorrent(const std::string& path) {
-  view_.SetFieldText(editor_layout::kPathEdit, path);
+  view_.SetControlText(editor_layout::kPathEdit, path);
   if (!LoadTorrent(path, record_)) {
     loadedPath_.clear();
     ReportLoadError(dialogs_, record_.error, record_.errorFile, {});
@@ -68,18 +68,18 @@ void EditorPresenter::ShowTorrent(const std::string& path) {
 
 void EditorPresenter::ShowRecord() {
   using namespace editor_layout;
-  view_.SetTrackerText(JoinTrackerLines(record_.announceList));
-  view_.SetFieldText(kPublisherEdit, record_.publisher);
-  view_.SetFieldText(kPublisherUrlEdit, record_.publisherUrl);
-  view_.SetFieldText(kCommentEdit, record_.comment);
-  view_.SetFieldText(kCreatedByEdit, record_.createdBy);
-  view_.SetFieldText(kCreationDateEdit, FormatCreationDate(record_.creationDate));
-  view_.SetFieldText(kTotalSizeEdit, std::to_string(record_.info.totalLength));
-  view_.SetFieldText(kPieceSizeEdit, std::to_string(record_.info.pieceLength));
-  view_.SetFieldText(kInfoHashEdit, record_.infoHash);
-  view_.SetFieldText(kRootFolderEdit, record_.info.name);
-  view_.SetRootFolderEnabled(record_.multiFile == 1);
-  view_.SetPrivateChecked(record_.isPrivate == 1);
+  view_.SetControlText(kTrackersBox, JoinTrackerLines(record_.announceList));
+  view_.SetControlText(kPublisherEdit, record_.publisher);
+  view_.SetControlText(kPublisherUrlEdit, record_.publisherUrl);
+  view_.SetControlText(kCommentEdit, record_.comment);
+  view_.SetControlText(kCreatedByEdit, record_.createdBy);
+  view_.SetControlText(kCreationDateEdit, FormatCreationDate(record_.creationDate));
+  view_.SetControlText(kTotalSizeEdit, std::to_string(record_.info.totalLength));
+  view_.SetControlText(kPieceSizeEdit, std::to_string(record_.info.pieceLength));
+  view_.SetControlText(kInfoHashEdit, record_.infoHash);
+  view_.SetControlText(kRootFolderEdit, record_.info.name);
+  view_.SetEnabled(kRootFolderEdit, record_.multiFile == 1);
+  view_.SetChecked(kPrivateCheck, record_.isPrivate == 1);
   std::vector<FileRow> rows;
   rows.reserve(record_.info.files.size());
   for (const TorrentFile& file : record_.info.files) {
@@ -93,13 +93,13 @@ void EditorPresenter::ShowRecord() {
 TorrentEdits EditorPresenter::ReadEdits() const {
   using namespace editor_layout;
   TorrentEdits edits;
-  edits.trackerLines = SplitTrackerText(view_.TrackerText());
-  edits.publisher = view_.FieldText(kPublisherEdit);
-  edits.publisherUrl = view_.FieldText(kPublisherUrlEdit);
-  edits.comment = view_.FieldText(kCommentEdit);
-  edits.createdBy = view_.FieldText(kCreatedByEdit);
-  edits.rootFolder = view_.FieldText(kRootFolderEdit);
-  edits.isPrivate = view_.IsPrivateChecked();
+  edits.trackerLines = SplitTrackerText(view_.ControlText(kTrackersBox));
+  edits.publisher = view_.ControlText(kPublisherEdit);
+  edits.publisherUrl = view_.ControlText(kPublisherUrlEdit);
+  edits.comment = view_.ControlText(kCommentEdit);
+  edits.createdBy = view_.ControlText(kCreatedByEdit);
+  edits.rootFolder = view_.ControlText(kRootFolderEdit);
+  edits.isPrivate = view_.IsChecked(kPrivateCheck);
   return edits;
 }
 

@@ -20,16 +20,15 @@ class EditorView {
  public:
   virtual ~EditorView() = default;
 
-  // A one-line field: the path field, the torrent's texts and numbers, the root folder.
-  virtual void SetFieldText(int id, const std::string& text) = 0;
-  virtual std::string FieldText(int id) const = 0;
-  // The trackers box, given its lines separated by line feeds; read back as it stands, with
-  // whatever line breaks the control gives.
-  virtual void SetTrackerText(const std::string& text) = 0;
-  virtual std::string TrackerText() const = 0;
-  virtual void SetRootFolderEnabled(bool enabled) = 0;
-  virtual void SetPrivateChecked(bool checked) = 0;
-  virtual bool IsPrivateChecked() const = 0;
+  // A text control: the path field, the trackers box, a field of the torrent. The trackers box
+  // is given its lines separated by line feeds and read back as it stands, with whatever line
+  // breaks the control gives.
+  virtual void SetControlText(int id, const std::string& text) = 0;
+  virtual std::string ControlText(int id) const = 0;
+  virtual void SetEnabled(int id, bool enabled) = 0;
+  // A check box.
+  virtual void SetChecked(int id, bool checked) = 0;
+  virtual bool IsChecked(int id) const = 0;
   virtual void ShowFiles(std::vector<FileRow> rows) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "creator/qt/creator_window.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 
 #include "creator/creator_inputs.h"
@@ -38,15 +37,16 @@ CreatorWindow::CreatorWindow(DialogService& dialogs, UiLoop& loop, QWidget* pare
   CreateControls();
   presenter_ = std::make_unique<CreatorPresenter>(*this, dialogs, loop);
 
-  connect(Option(kFileOption)->group(), &QButtonGroup::buttonClicked, this,
+  connect(ControlAs<QAbstractButton>(kFileOption)->group(), &QButtonGroup::buttonClicked, this,
           [this] { presenter_->OnOptionClicked(); });
-  connect(Button(kContentChooser), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(kContentChooser), &QPushButton::clicked, this,
           [this] { presenter_->OnChooseContent(); });
-  connect(Button(kTorrentChooser), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(kTorrentChooser), &QPushButton::clicked, this,
           [this] { presenter_->OnChooseOutput(); });
-  connect(Button(kCreateButton), &QPushButton::clicked, this, [this] { presenter_->OnCreate(); });
+  connect(ControlAs<QPushButton>(kCreateButton), &QPushButton::clicked, this,
+          [this] { presenter_->OnCreate(); });
 
-  Option(kFileOption)->setFocus();
+  Control(kFileOption)->setFocus();
 }
 
 // While the controls are still there: stopping a running job shows its progress in them and
@@ -60,8 +60,8 @@ void CreatorWindow::CreateControls() {
       tabStops_.push_back(Control(control.id));
     }
   }
-  Option(kFileOption)->setChecked(true);
-  QComboBox* pieceSize = PieceSizeCombo();
+  ControlAs<QAbstractButton>(kFileOption)->setChecked(true);
+  auto* pieceSize = ControlAs<QComboBox>(kPieceSizeCombo);
   for (const std::string_view item : kPieceSizeItems) {
     pieceSize->addItem(Text(item));
   }
@@ -70,64 +70,49 @@ void CreatorWindow::CreateControls() {
   pieceSize->setMaxVisibleItems(pieceSize->count());
 
   // A file dropped on a text box is meant for the window, not typed into the box as its address.
-  for (QWidget* textBox : {Control(kTrackersEdit), Trackers()->viewport(), Control(kCommentEdit)}) {
+  for (QWidget* textBox : {Control(kTrackersEdit), ControlAs<QPlainTextEdit>(kTrackersEdit)->viewport(),
+                           Control(kCommentEdit)}) {
     textBox->installEventFilter(this);
   }
 }
 
 QWidget* CreatorWindow::Control(int id) const { return controls_.at(static_cast<std::size_t>(id)); }
 
-QLineEdit* CreatorWindow::Edit(int id) const { return static_cast<QLineEdit*>(Control(id)); }
-
-QRadioButton* CreatorWindow::Option(int id) const {
-  return static_cast<QRadioButton*>(Control(id));
+template <typename Widget>
+Widget* CreatorWindow::ControlAs(int id) const {
+  return qobject_cast<Widget*>(Control(id));
 }
 
-QPushButton* CreatorWindow::Button(int id) const { return static_cast<QPushButton*>(Control(id)); }
-
-QPlainTextEdit* CreatorWindow::Trackers() const {
-  return static_cast<QPlainTextEdit*>(Control(kTrackersEdit));
+std::string CreatorWindow::ControlText(int id) const {
+  if (const auto* edit = ControlAs<QLineEdit>(id)) {
+    return edit->text().toStdString();
+  }
+  if (const auto* box = ControlAs<QPlainTextEdit>(id)) {
+    return box->toPlainText().toStdString();
+  }
+  return ControlAs<QLabel>(id)->text().toStdString();
 }
 
-QComboBox* CreatorWindow::PieceSizeCombo() const {
-  return static_cast<QComboBox*>(Control(kPieceSizeCombo));
+void CreatorWindow::SetControlText(int id, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (auto* edit = ControlAs<QLineEdit>(id)) {
+    SetEditText(edit, shown);
+  } else if (auto* box = ControlAs<QPlainTextEdit>(id)) {
+    box->setPlainText(shown);
+  } else {
+    ControlAs<QLabel>(id)->setText(shown);
+  }
 }
 
-CreatorView::ContentKind CreatorWindow::SelectedContentKind() const {
-  return Option(kFolderOption)->isChecked() ? ContentKind::Folder : ContentKind::File;
+bool CreatorWindow::IsChecked(int id) const { return ControlAs<QAbstractButton>(id)->isChecked(); }
+
+void CreatorWindow::SelectOption(int id) { ControlAs<QAbstractButton>(id)->setChecked(true); }
+
+int CreatorWindow::SelectedItem(int id) const { return ControlAs<QComboBox>(id)->currentIndex(); }
+
+void CreatorWindow::SetProgress(int id, int position) {
+  ControlAs<QProgressBar>(id)->setValue(position);
 }
-
-void CreatorWindow::SelectContentKind(ContentKind kind) {
-  Option(kind == ContentKind::Folder ? kFolderOption : kFileOption)->setChecked(true);
-}
-
-std::string CreatorWindow::ContentPath() const { return Edit(kContentPathEdit)->text().toStdString(); }
-
-void CreatorWindow::SetContentPath(const std::string& path) {
-  SetEditText(Edit(kContentPathEdit), QString::fromStdString(path));
-}
-
-std::string CreatorWindow::TorrentPath() const { return Edit(kTorrentPathEdit)->text().toStdString(); }
-
-void CreatorWindow::SetTorrentPath(const std::string& path) {
-  SetEditText(Edit(kTorrentPathEdit), QString::fromStdString(path));
-}
-
-std::string CreatorWindow::TrackerText() const {
-  return Trackers()->toPlainText().toStdString();
-}
-
-std::string CreatorWindow::Comment() const { return Edit(kCommentEdit)->text().toStdString(); }
-
-bool CreatorWindow::IsPrivateChecked() const { return static_cast<QCheckBox*>(Control(kPrivateCheck))->isChecked(); }
-
-int CreatorWindow::PieceSizeIndex() const { return PieceSizeCombo()->currentIndex(); }
-
-void CreatorWindow::SetStatusText(const std::string& text) {
-  static_cast<QLabel*>(Control(kStatusLabel))->setText(QString::fromStdString(text));
-}
-
-void CreatorWindow::SetProgress(int position) { static_cast<QProgressBar*>(Control(kProgressBar))->setValue(position); }
 
 void CreatorWindow::closeEvent(QCloseEvent* event) {
   if (presenter_->OnClose()) {

@@ -10,11 +10,7 @@
 #include "gui/dialog_service.h"
 #include "gui/ui_loop.h"
 
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
+
 
 namespace seedcraft {
 
@@ -31,18 +27,12 @@ class CreatorWindow : public QWidget, public CreatorView {
 
   CreatorPresenter& presenter() { return *presenter_; }
 
-  ContentKind SelectedContentKind() const override;
-  void SelectContentKind(ContentKind kind) override;
-  std::string ContentPath() const override;
-  void SetContentPath(const std::string& path) override;
-  std::string TorrentPath() const override;
-  void SetTorrentPath(const std::string& path) override;
-  std::string TrackerText() const override;
-  std::string Comment() const override;
-  bool IsPrivateChecked() const override;
-  int PieceSizeIndex() const override;
-  void SetStatusText(const std::string& text) override;
-  void SetProgress(int position) override;
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, const std::string& text) override;
+  bool IsChecked(int id) const override;
+  void SelectOption(int id) override;
+  int SelectedItem(int id) const override;
+  void SetProgress(int id, int position) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -57,11 +47,8 @@ class CreatorWindow : public QWidget, public CreatorView {
   // Files dragged anywhere over the window are the window's, taken as the presenter says.
   bool HandleFileDrag(QEvent* event);
   QWidget* Control(int id) const;
-  QLineEdit* Edit(int id) const;
-  QRadioButton* Option(int id) const;
-  QPushButton* Button(int id) const;
-  QPlainTextEdit* Trackers() const;
-  QComboBox* PieceSizeCombo() const;
+  template <typename Widget>
+  Widget* ControlAs(int id) const;
 
   // By identifier.
   std::vector<QWidget*> controls_;

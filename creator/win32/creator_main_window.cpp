@@ -14,8 +14,6 @@ namespace {
 using namespace creator_layout;
 using platform::WideFromUtf8;
 
-bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
 }  // namespace
 
 CreatorMainWindow::CreatorMainWindow(DialogService& dialogs, UiLoop& loop)
@@ -43,44 +41,29 @@ bool CreatorMainWindow::Create() {
   return true;
 }
 
-CreatorView::ContentKind CreatorMainWindow::SelectedContentKind() const {
-  return IsChecked(Control(kFolderOption)) ? ContentKind::Folder : ContentKind::File;
+std::string CreatorMainWindow::ControlText(int id) const {
+  return seedcraft::ControlText(Control(id));
 }
 
-void CreatorMainWindow::SelectContentKind(ContentKind kind) {
-  CheckRadioButton(hwnd(), kFileOption, kFolderOption,
-                   kind == ContentKind::Folder ? kFolderOption : kFileOption);
+void CreatorMainWindow::SetControlText(int id, const std::string& text) {
+  seedcraft::SetControlText(Control(id), text);
 }
 
-std::string CreatorMainWindow::ContentPath() const { return ControlText(Control(kContentPathEdit)); }
-
-void CreatorMainWindow::SetContentPath(const std::string& path) {
-  SetControlText(Control(kContentPathEdit), path);
+bool CreatorMainWindow::IsChecked(int id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-std::string CreatorMainWindow::TorrentPath() const { return ControlText(Control(kTorrentPathEdit)); }
-
-void CreatorMainWindow::SetTorrentPath(const std::string& path) {
-  SetControlText(Control(kTorrentPathEdit), path);
+void CreatorMainWindow::SelectOption(int id) {
+  CheckRadioButton(hwnd(), kFileOption, kFolderOption, id);
 }
 
-std::string CreatorMainWindow::TrackerText() const { return ControlText(Control(kTrackersEdit)); }
-
-std::string CreatorMainWindow::Comment() const { return ControlText(Control(kCommentEdit)); }
-
-bool CreatorMainWindow::IsPrivateChecked() const { return IsChecked(Control(kPrivateCheck)); }
-
-int CreatorMainWindow::PieceSizeIndex() const {
-  const LRESULT selected = SendMessageW(Control(kPieceSizeCombo), CB_GETCURSEL, 0, 0);
+int CreatorMainWindow::SelectedItem(int id) const {
+  const LRESULT selected = SendMessageW(Control(id), CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
 }
 
-void CreatorMainWindow::SetStatusText(const std::string& text) {
-  SetControlText(Control(kStatusLabel), text);
-}
-
-void CreatorMainWindow::SetProgress(int position) {
-  SendMessageW(Control(kProgressBar), PBM_SETPOS, position, 0);
+void CreatorMainWindow::SetProgress(int id, int position) {
+  SendMessageW(Control(id), PBM_SETPOS, position, 0);
 }
 
 void CreatorMainWindow::OnControl(int id) {

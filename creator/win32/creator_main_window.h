@@ -28,18 +28,12 @@ class CreatorMainWindow : public MainWindow, public CreatorView {
 
   CreatorPresenter& presenter() { return *presenter_; }
 
-  ContentKind SelectedContentKind() const override;
-  void SelectContentKind(ContentKind kind) override;
-  std::string ContentPath() const override;
-  void SetContentPath(const std::string& path) override;
-  std::string TorrentPath() const override;
-  void SetTorrentPath(const std::string& path) override;
-  std::string TrackerText() const override;
-  std::string Comment() const override;
-  bool IsPrivateChecked() const override;
-  int PieceSizeIndex() const override;
-  void SetStatusText(const std::string& text) override;
-  void SetProgress(int position) override;
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, const std::string& text) override;
+  bool IsChecked(int id) const override;
+  void SelectOption(int id) override;
+  int SelectedItem(int id) const override;
+  void SetProgress(int id, int position) override;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -59,21 +59,9 @@ void EditorWindow::CreateControls() {
   }
 }
 
-QLineEdit* EditorWindow::Edit(int id) const {
-  return static_cast<QLineEdit*>(controls_.at(static_cast<std::size_t>(id)));
-}
+QWidget* EditorWindow::Control(int id) const { return controls_.at(static_cast<std::size_t>(id)); }
 
-TrackerBox* EditorWindow::Trackers() const {
-  return static_cast<TrackerBox*>(controls_.at(editor_layout::kTrackersBox));
-}
-
-QCheckBox* EditorWindow::PrivateCheck() const {
-  return static_cast<QCheckBox*>(controls_.at(editor_layout::kPrivateCheck));
-}
-
-QPushButton* EditorWindow::Button(int id) const {
-  return static_cast<QPushButton*>(controls_.at(static_cast<std::size_t>(id)));
-}
+QPushButton* EditorWindow::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
 
 FileListView* EditorWindow::CreateFileList() {
   fileListModel_ = new FileListModel(this);
@@ -105,25 +93,32 @@ FileListView* EditorWindow::CreateFileList() {
   return list;
 }
 
-void EditorWindow::SetTrackerText(const std::string& text) { Trackers()->SetText(FromUtf8(text)); }
-
-void EditorWindow::SetFieldText(int id, const std::string& text) {
-  SetEditText(Edit(id), FromUtf8(text));
+void EditorWindow::SetControlText(int id, const std::string& text) {
+  if (id == editor_layout::kTrackersBox) {
+    static_cast<TrackerBox*>(Control(id))->SetText(FromUtf8(text));
+  } else {
+    SetEditText(qobject_cast<QLineEdit*>(Control(id)), FromUtf8(text));
+  }
 }
 
-void EditorWindow::SetRootFolderEnabled(bool enabled) {
-  Edit(editor_layout::kRootFolderEdit)->setEnabled(enabled);
+std::string EditorWindow::ControlText(int id) const {
+  if (id == editor_layout::kTrackersBox) {
+    return static_cast<const TrackerBox*>(Control(id))->Text().toStdString();
+  }
+  return qobject_cast<const QLineEdit*>(Control(id))->text().toStdString();
 }
 
-void EditorWindow::SetPrivateChecked(bool checked) { PrivateCheck()->setChecked(checked); }
+void EditorWindow::SetEnabled(int id, bool enabled) { Control(id)->setEnabled(enabled); }
+
+void EditorWindow::SetChecked(int id, bool checked) {
+  qobject_cast<QCheckBox*>(Control(id))->setChecked(checked);
+}
+
+bool EditorWindow::IsChecked(int id) const {
+  return qobject_cast<const QCheckBox*>(Control(id))->isChecked();
+}
 
 void EditorWindow::ShowFiles(std::vector<FileRow> rows) { fileListModel_->SetRows(std::move(rows)); }
-
-std::string EditorWindow::TrackerText() const { return Trackers()->Text().toStdString(); }
-
-std::string EditorWindow::FieldText(int id) const { return Edit(id)->text().toStdString(); }
-
-bool EditorWindow::IsPrivateChecked() const { return PrivateCheck()->isChecked(); }
 
 bool EditorWindow::HandleFileDrag(QEvent* event) {
   return seedcraft::HandleFileDrag(

@@ -32,13 +32,11 @@ class EditorWindow : public QWidget, public EditorView {
 
   EditorPresenter& presenter() { return presenter_; }
 
-  void SetFieldText(int id, const std::string& text) override;
-  std::string FieldText(int id) const override;
-  void SetTrackerText(const std::string& text) override;
-  std::string TrackerText() const override;
-  void SetRootFolderEnabled(bool enabled) override;
-  void SetPrivateChecked(bool checked) override;
-  bool IsPrivateChecked() const override;
+  void SetControlText(int id, const std::string& text) override;
+  std::string ControlText(int id) const override;
+  void SetEnabled(int id, bool enabled) override;
+  void SetChecked(int id, bool checked) override;
+  bool IsChecked(int id) const override;
   void ShowFiles(std::vector<FileRow> rows) override;
 
  protected:
@@ -50,10 +48,8 @@ class EditorWindow : public QWidget, public EditorView {
  private:
   void CreateControls();
   FileListView* CreateFileList();
-  QLineEdit* Edit(int id) const;
+  QWidget* Control(int id) const;
   QPushButton* Button(int id) const;
-  TrackerBox* Trackers() const;
-  QCheckBox* PrivateCheck() const;
   // Files dragged anywhere over the window are the window's: taken when the presenter accepts
   // them, refused otherwise. False for a drag of anything else, which the control may take.
   bool HandleFileDrag(QEvent* event);

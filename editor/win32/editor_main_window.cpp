@@ -87,22 +87,27 @@ void EditorMainWindow::ChangeDpi(int dpi, const RECT& suggested) {
   }
 }
 
-void EditorMainWindow::SetFieldText(int id, const std::string& text) {
-  SetControlText(Control(id), text);
+void EditorMainWindow::SetControlText(int id, const std::string& text) {
+  if (id == kTrackersBox) {
+    StreamInTrackers(text);
+  } else {
+    seedcraft::SetControlText(Control(id), text);
+  }
 }
 
-std::string EditorMainWindow::FieldText(int id) const { return ControlText(Control(id)); }
-
-void EditorMainWindow::SetRootFolderEnabled(bool enabled) {
-  EnableWindow(Control(kRootFolderEdit), enabled);
+// The rich edit gives its line breaks as CR LF.
+std::string EditorMainWindow::ControlText(int id) const {
+  return seedcraft::ControlText(Control(id));
 }
 
-void EditorMainWindow::SetPrivateChecked(bool checked) {
-  SendMessageW(Control(kPrivateCheck), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+void EditorMainWindow::SetEnabled(int id, bool enabled) { EnableWindow(Control(id), enabled); }
+
+void EditorMainWindow::SetChecked(int id, bool checked) {
+  SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool EditorMainWindow::IsPrivateChecked() const {
-  return SendMessageW(Control(kPrivateCheck), BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool EditorMainWindow::IsChecked(int id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void EditorMainWindow::ShowFiles(std::vector<FileRow> rows) {
@@ -114,7 +119,7 @@ void EditorMainWindow::ShowFiles(std::vector<FileRow> rows) {
 
 // Streamed in as plain text: a tracker that begins with "{\rtf" set as the control's text would
 // be read as RTF, shown as something else and saved back changed.
-void EditorMainWindow::SetTrackerText(const std::string& lines) {
+void EditorMainWindow::StreamInTrackers(const std::string& lines) {
   std::wstring text;
   for (const wchar_t character : WideFromUtf8(lines)) {
     if (character == L'\n') text += L'\r';
@@ -127,9 +132,6 @@ void EditorMainWindow::SetTrackerText(const std::string& lines) {
   SendMessageW(Control(kTrackersBox), EM_STREAMIN, SF_TEXT | SF_UNICODE,
                reinterpret_cast<LPARAM>(&stream));
 }
-
-// The rich edit gives its line breaks as CR LF.
-std::string EditorMainWindow::TrackerText() const { return ControlText(Control(kTrackersBox)); }
 
 void EditorMainWindow::FillCell(NMLVDISPINFOW& cell) {
   if (!(cell.item.mask & LVIF_TEXT) || cell.item.iItem < 0 ||

@@ -29,19 +29,18 @@ class EditorMainWindow : public MainWindow, public EditorView {
 
   EditorPresenter& presenter() { return presenter_; }
 
-  void SetFieldText(int id, const std::string& text) override;
-  std::string FieldText(int id) const override;
-  void SetTrackerText(const std::string& text) override;
-  std::string TrackerText() const override;
-  void SetRootFolderEnabled(bool enabled) override;
-  void SetPrivateChecked(bool checked) override;
-  bool IsPrivateChecked() const override;
+  void SetControlText(int id, const std::string& text) override;
+  std::string ControlText(int id) const override;
+  void SetEnabled(int id, bool enabled) override;
+  void SetChecked(int id, bool checked) override;
+  bool IsChecked(int id) const override;
   void ShowFiles(std::vector<FileRow> rows) override;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void StreamInTrackers(const std::string& lines);
   // The columns, as wide as the layout says at the window's DPI.
   void SetUpFileList();
   void ChangeDpi(int dpi, const RECT& suggested);

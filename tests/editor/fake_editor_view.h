@@ -34,9 +34,13 @@ struct TorrentFields {
 // torrent is shown, so a test edits only what the user would change.
 class FakeEditorView : public EditorView {
  public:
-  void SetFieldText(int id, const std::string& text) override {
+  void SetControlText(int id, const std::string& text) override {
     using namespace editor_layout;
     switch (id) {
+      case kTrackersBox:
+        shown.trackers = text;
+        edits.trackerLines = SplitTrackerText(text);
+        return;
       case kPathEdit:
         shownPath = text;
         ++pathsShown;
@@ -73,9 +77,11 @@ class FakeEditorView : public EditorView {
     }
   }
 
-  std::string FieldText(int id) const override {
+  std::string ControlText(int id) const override {
     using namespace editor_layout;
     switch (id) {
+      case kTrackersBox:
+        return TrackerText();
       case kPublisherEdit:
         return edits.publisher;
       case kPublisherUrlEdit:
@@ -92,24 +98,20 @@ class FakeEditorView : public EditorView {
     }
   }
 
-  void SetTrackerText(const std::string& text) override {
-    shown.trackers = text;
-    edits.trackerLines = SplitTrackerText(text);
+  void SetEnabled(int id, bool enabled) override {
+    EXPECT_EQ(id, editor_layout::kRootFolderEdit);
+    shown.rootFolderEditable = enabled;
   }
 
-  // The lines as a control would give them back, with Windows line breaks.
-  std::string TrackerText() const override {
-    std::string text;
-    for (const std::string& line : edits.trackerLines) {
-      if (&line != &edits.trackerLines.front()) text += "\r\n";
-      text += line;
-    }
-    return text;
+  void SetChecked(int id, bool checked) override {
+    EXPECT_EQ(id, editor_layout::kPrivateCheck);
+    shown.isPrivate = edits.isPrivate = checked;
   }
 
-  void SetRootFolderEnabled(bool enabled) override { shown.rootFolderEditable = enabled; }
-  void SetPrivateChecked(bool checked) override { shown.isPrivate = edits.isPrivate = checked; }
-  bool IsPrivateChecked() const override { return edits.isPrivate; }
+  bool IsChecked(int id) const override {
+    EXPECT_EQ(id, editor_layout::kPrivateCheck);
+    return edits.isPrivate;
+  }
 
   // The last control a shown torrent fills.
   void ShowFiles(std::vector<FileRow> rows) override {
@@ -122,6 +124,17 @@ class FakeEditorView : public EditorView {
   TorrentFields shown;
   int fieldsShown = 0;
   TorrentEdits edits;
+
+ private:
+  // The lines as a control would give them back, with Windows line breaks.
+  std::string TrackerText() const {
+    std::string text;
+    for (const std::string& line : edits.trackerLines) {
+      if (&line != &edits.trackerLines.front()) text += "\r\n";
+      text += line;
+    }
+    return text;
+  }
 };
 
 }  // namespace seedcraft::testing
