@@ -41,18 +41,6 @@ class EditorWindowTest : public ::testing::Test {
 
 // ---- the window and its controls
 
-// The Qt class each kind of the design is shown with.
-const char* QtClassOf(const OracleControl& control) {
-  if (control.Is("static text")) return "QLabel";
-  if (control.Is("edit")) return "QLineEdit";
-  if (control.Is("push button")) return "QPushButton";
-  if (control.Is("rich edit")) return "seedcraft::TrackerBox";
-  if (control.Is("group box")) return "QGroupBox";
-  if (control.Is("check box")) return "QCheckBox";
-  if (control.Is("list view")) return "seedcraft::FileListView";
-  return "";
-}
-
 QString CaptionOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();

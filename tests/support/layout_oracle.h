@@ -27,6 +27,21 @@ struct OracleControl {
   ControlRect rect() const { return {x, y, width, height}; }
 };
 
+// The Qt class each kind of the design is shown with.
+inline const char* QtClassOf(const OracleControl& control) {
+  if (control.Is("static text")) return "QLabel";
+  if (control.Is("option button")) return "QRadioButton";
+  if (control.Is("edit")) return control.Has("ES_MULTILINE") ? "QPlainTextEdit" : "QLineEdit";
+  if (control.Is("rich edit")) return "seedcraft::TrackerBox";
+  if (control.Is("push button")) return "QPushButton";
+  if (control.Is("group box")) return "QGroupBox";
+  if (control.Is("check box")) return "QCheckBox";
+  if (control.Is("combo box")) return "QComboBox";
+  if (control.Is("progress bar")) return "QProgressBar";
+  if (control.Is("list view")) return "seedcraft::FileListView";
+  return "";
+}
+
 // A window's description against its design: caption, client size, and each control with its
 // identifier, kind, caption, rectangle and the flags its kind and extra styles give it.
 inline void ExpectLayoutAsDesigned(const WindowLayout& layout, std::string_view caption,

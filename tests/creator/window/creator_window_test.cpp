@@ -253,19 +253,6 @@ int CaptionRoom(const QWidget* control) {
   return control->width();
 }
 
-// The Qt class each kind of the design is shown with.
-const char* QtClassOf(const testing::OracleControl& control) {
-  if (control.Is("static text")) return "QLabel";
-  if (control.Is("option button")) return "QRadioButton";
-  if (control.Is("edit")) return control.Has("ES_MULTILINE") ? "QPlainTextEdit" : "QLineEdit";
-  if (control.Is("push button")) return "QPushButton";
-  if (control.Is("group box")) return "QGroupBox";
-  if (control.Is("check box")) return "QCheckBox";
-  if (control.Is("combo box")) return "QComboBox";
-  if (control.Is("progress bar")) return "QProgressBar";
-  return "";
-}
-
 TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
   EXPECT_EQ(window_->windowTitle(), QString::fromUtf8(creator_oracle::kCaption));
   EXPECT_EQ(window_->windowTitle().at(0), QChar(u'C'));
@@ -286,7 +273,7 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
     const QWidget* control = children[i];
     SCOPED_TRACE(expected.role);
     EXPECT_EQ(control->objectName(), QString::fromLatin1(expected.role));
-    EXPECT_STREQ(control->metaObject()->className(), QtClassOf(expected));
+    EXPECT_STREQ(control->metaObject()->className(), testing::QtClassOf(expected));
     EXPECT_EQ(control->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
     EXPECT_EQ(Caption(control), QString::fromUtf8(expected.caption));
     EXPECT_TRUE(control->isVisible());
