@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -69,10 +70,13 @@ TEST_P(ProgramWindowTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
   }
   ASSERT_NE(found.window, nullptr);
   EXPECT_EQ(testing::TextOf(found.window), program.caption);
+  // At the screen's scale, when the run sets one: the program's own manifest makes it aware of it.
+  const char* dpi = std::getenv("SEEDCRAFT_EXPECTED_DPI");
+  const int scale = dpi != nullptr ? std::atoi(dpi) : 96;
   RECT client;
   GetClientRect(found.window, &client);
-  EXPECT_EQ(client.right, program.clientWidth);
-  EXPECT_EQ(client.bottom, program.clientHeight);
+  EXPECT_NEAR(client.right, MulDiv(program.clientWidth, scale, 96), 1);
+  EXPECT_NEAR(client.bottom, MulDiv(program.clientHeight, scale, 96), 1);
 
   PostMessageW(found.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
