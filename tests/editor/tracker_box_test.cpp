@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_layout.h"
 #include "editor/qt/text_lines.h"
 
 namespace seedcraft {
@@ -58,8 +57,7 @@ TEST(TextLines, LinesFollowEveryReplacement) {
 class TrackerBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ControlRect& rect = editor_layout::kControls[editor_layout::kTrackersBox].rect;
-    box.resize(rect.width, rect.height);
+    box.resize(410, 65);
     box.show();
     box.setFocus();
   }
