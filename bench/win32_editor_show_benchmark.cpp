@@ -16,7 +16,7 @@
 #include "bench/timing.h"
 #include "core/torrent_loader.h"
 #include "editor/editor_presenter.h"
-#include "editor/win32/editor_controls.h"
+#include "editor/editor_layout.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_dialog_service.h"
@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   if (!window.Create()) return 1;
   dialogs.SetOwner(window.hwnd());
   TakeMessages();
-  const HWND list = window.Control(editor_controls::kFiles);
+  const HWND list = window.Control(editor_layout::kFileList);
   TorrentInfo record;
   const std::vector<bench::Timing> timings = bench::MeasureSideBySide(
       repeats, {

@@ -2,12 +2,10 @@
 
 #include "program_version.h"
 
-// Every text that torrent_creator shows in a box, a chooser or its caption, and on its command
-// line, for all of its frontends.
+// Every text that torrent_creator shows in a box or a chooser, and on its command line, for all
+// of its frontends; the window's caption and labels are in its layout.
 namespace seedcraft::creator_messages {
 
-// The caption starts with a Latin C; the boxes' title starts with a Cyrillic one.
-inline constexpr char kWindowCaption[] = "Cоздание торрента.";
 inline constexpr char kBoxTitle[] = "Создание торрента.";
 // What the job writes as "created by" and the prefix of its error boxes' titles.
 inline constexpr auto& kProgramName = kProductAndVersion;

@@ -1,8 +1,12 @@
 #include "creator/creator_presenter.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/platform/files.h"
 #include "core/platform/path_separator.h"
 #include "creator/creator_inputs.h"
+#include "creator/creator_layout.h"
 #include "creator/creator_messages.h"
 #include "creator/report_create_error.h"
 #include "gui/absolute_path.h"
@@ -10,6 +14,7 @@
 namespace seedcraft {
 namespace {
 
+using namespace creator_layout;
 namespace messages = creator_messages;
 using Icon = DialogService::Icon;
 using ContentKind = CreatorView::ContentKind;
@@ -25,6 +30,28 @@ std::string WithTrailingSeparator(std::string path) {
     path += kSeparator;
   }
   return path;
+}
+
+struct Content {
+  ContentKind kind;
+  std::string path;
+};
+
+// What a path from outside the choosers is as the content: a non-empty file or a folder, as the
+// choosers would give it; nothing for a path they would refuse.
+std::optional<Content> ContentAt(const std::string& given) {
+  if (given.empty()) {
+    return std::nullopt;
+  }
+  const std::string path = AbsolutePath(given);
+  if (platform::QueryFileSize(path) > 0) {
+    return Content{ContentKind::File, path};
+  }
+  std::string folder = WithTrailingSeparator(path);
+  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
+    return Content{ContentKind::Folder, std::move(folder)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,21 +76,21 @@ void CreatorPresenter::OnOptionClicked() {
   if (!TakesControlEvents()) {
     return;
   }
-  view_.SetContentPath(std::string());
+  view_.SetControlText(kContentPathEdit, std::string());
 }
 
 void CreatorPresenter::OnChooseContent() {
   if (!TakesControlEvents()) {
     return;
   }
-  if (view_.SelectedContentKind() == ContentKind::Folder) {
+  if (SelectedContentKind() == ContentKind::Folder) {
     const std::string chosen = dialogs_.ChooseFolder(messages::kFolderInstruction);
     if (chosen.empty()) {
       return;
     }
     const std::string folder = WithTrailingSeparator(chosen);
     if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
-      view_.SetContentPath(folder);
+      view_.SetControlText(kContentPathEdit, folder);
     }
     return;
   }
@@ -71,7 +98,7 @@ void CreatorPresenter::OnChooseContent() {
       dialogs_.ChooseFileToOpen({{messages::kAllFilesFilter, "*.*"}});
   // A missing path, a folder and an empty file are all refused without a word.
   if (!choice.path.empty() && platform::QueryFileSize(choice.path) > 0) {
-    view_.SetContentPath(choice.path);
+    view_.SetControlText(kContentPathEdit, choice.path);
   }
 }
 
@@ -84,29 +111,30 @@ void CreatorPresenter::OnChooseOutput() {
   if (choice.path.empty()) {
     return;
   }
-  view_.SetTorrentPath(ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
+  view_.SetControlText(kTorrentPathEdit,
+                        ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
 }
 
 void CreatorPresenter::OnCreate() {
   if (!TakesControlEvents()) {
     return;
   }
-  view_.SetProgress(0);
+  view_.SetProgress(kProgressBar, 0);
   CreationJob& job = jobThread_.NewJob();
-  job.contentPath = view_.ContentPath();
-  job.torrentPath = view_.TorrentPath();
+  job.contentPath = view_.ControlText(kContentPathEdit);
+  job.torrentPath = view_.ControlText(kTorrentPathEdit);
   if (job.contentPath.empty() || job.torrentPath.empty()) {
     dialogs_.ShowMessage(messages::kBoxTitle, messages::kPathsMissing, Icon::Warning);
     return;
   }
-  if (!SplitTrackerText(view_.TrackerText(), job.announceList)) {
+  if (!SplitTrackerText(view_.ControlText(kTrackersEdit), job.announceList)) {
     dialogs_.ShowMessage(messages::kBoxTitle, messages::kNoMemoryForTrackers, Icon::Error);
   }
   job.createdBy = messages::kProgramName;
-  job.comment = view_.Comment();
-  job.isFolder = view_.SelectedContentKind() == ContentKind::Folder ? 1 : 0;
-  job.pieceLength = PieceLengthForItem(view_.PieceSizeIndex());
-  job.isPrivate = view_.IsPrivateChecked() ? 1 : 0;
+  job.comment = view_.ControlText(kCommentEdit);
+  job.isFolder = SelectedContentKind() == ContentKind::Folder ? 1 : 0;
+  job.pieceLength = PieceLengthForItem(view_.SelectedItem(kPieceSizeCombo));
+  job.isPrivate = view_.IsChecked(kPrivateCheck) ? 1 : 0;
   if (!jobThread_.Start()) {
     dialogs_.ShowMessage(messages::kBoxTitle, messages::kThreadFailed, Icon::Warning);
     return;
@@ -160,8 +188,8 @@ void CreatorPresenter::AskAndAbort() {
   if (ended && job.done == 1 && job.error == 0) {
     dialogs_.ShowMessage(messages::kBoxTitle, messages::kCreated, Icon::Information);
   } else {
-    view_.SetStatusText(std::string());
-    view_.SetProgress(0);
+    view_.SetControlText(kStatusLabel, std::string());
+    view_.SetProgress(kProgressBar, 0);
     dialogs_.ShowMessage(messages::kBoxTitle, messages::kAborted, Icon::Warning);
   }
   aborting_ = false;
@@ -169,37 +197,39 @@ void CreatorPresenter::AskAndAbort() {
 
 void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
   if (change.statusText) {
-    view_.SetStatusText(*change.statusText);
+    view_.SetControlText(kStatusLabel, *change.statusText);
   }
   if (change.barPosition) {
-    view_.SetProgress(*change.barPosition);
+    view_.SetProgress(kProgressBar, *change.barPosition);
   }
 }
 
-void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+bool CreatorPresenter::AcceptsDrop(const std::vector<std::string>& paths) const {
   // One torrent is made of one file or one folder.
-  if (!TakesControlEvents() || paths.size() != 1) {
-    return;
+  return TakesControlEvents() && paths.size() == 1 &&
+         ContentAt(paths.front()).has_value();
+}
+
+void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {
+  if (AcceptsDrop(paths)) {
+    TakeContent(paths.front());
   }
-  TakeContent(paths.front());
 }
 
 void CreatorPresenter::OpenStartUpPath(const std::string& path) { TakeContent(path); }
 
-void CreatorPresenter::TakeContent(const std::string& given) {
-  if (given.empty()) {
-    return;
-  }
-  const std::string path = AbsolutePath(given);
-  if (platform::QueryFileSize(path) > 0) {
-    view_.SelectContentKind(ContentKind::File);
-    view_.SetContentPath(path);
-    return;
-  }
-  const std::string folder = WithTrailingSeparator(path);
-  if (platform::QueryFileSize(folder) == platform::kPathIsFolder) {
-    view_.SelectContentKind(ContentKind::Folder);
-    view_.SetContentPath(folder);
+void CreatorPresenter::ReportWindowFailure(DialogService& dialogs) {
+  dialogs.ShowMessage({}, messages::kWindowFailed, Icon::Warning);
+}
+
+CreatorView::ContentKind CreatorPresenter::SelectedContentKind() const {
+  return view_.IsChecked(kFolderOption) ? ContentKind::Folder : ContentKind::File;
+}
+
+void CreatorPresenter::TakeContent(const std::string& path) {
+  if (const std::optional<Content> content = ContentAt(path)) {
+    view_.SelectOption(content->kind == ContentKind::Folder ? kFolderOption : kFileOption);
+    view_.SetControlText(kContentPathEdit, content->path);
   }
 }
 

@@ -32,10 +32,16 @@ class CreatorPresenter {
   void OnCreate();
   // The user asks to close the window. True when it may close and the program end.
   bool OnClose();
+  // Whether a drop of these local paths would be taken: no job runs and they are one non-empty
+  // file or one folder.
+  bool AcceptsDrop(const std::vector<std::string>& paths) const;
   // Local paths dropped on the window: one file or folder is taken as the content chooser would.
   void OnDrop(const std::vector<std::string>& paths);
   // The content path given on the command line, taken as a drop is.
   void OpenStartUpPath(const std::string& path);
+
+  // A window that could not be created: the box the program shows before it ends.
+  static void ReportWindowFailure(DialogService& dialogs);
 
   // The window goes away: a job still running is stopped as on Yes to the abort question, without
   // a message, and from now on every event is ignored, also those taken while the job stops.
@@ -53,6 +59,7 @@ class CreatorPresenter {
   // Takes a file or a folder as the content, selecting its option button; a path the choosers
   // would refuse changes nothing.
   void TakeContent(const std::string& path);
+  CreatorView::ContentKind SelectedContentKind() const;
 
   CreatorView& view_;
   DialogService& dialogs_;

@@ -11,6 +11,7 @@ namespace seedcraft::editor_messages {
 inline constexpr char kChoosePath[] = "Укажите путь к торрент-файлу";
 inline constexpr char kSaved[] = "Торрент файл успешно модифицирован.";
 inline constexpr char kSaveFailed[] = "Ошибка при модификации торрент файла.";
+inline constexpr char kWindowFailed[] = "Ошибка при создании окна";
 inline constexpr char kUsage[] =
     "usage: torrent_editor [FILE]\n"
     "  FILE  the .torrent file to open (after --, when its name starts with a dash)\n";

@@ -6,6 +6,7 @@
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "core/unicode_text.h"
+#include "editor/editor_layout.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_view.h"
 #include "editor/report_load_error.h"
@@ -27,29 +28,6 @@ bool HasTorrentExtension(std::string_view path) {
     return false;
   }
   return EqualsAsciiLowercase(path.substr(path.size() - kExtension.size()), kExtension);
-}
-
-TorrentFields FieldsOf(const TorrentInfo& record) {
-  TorrentFields fields;
-  fields.trackers = JoinTrackerLines(record.announceList);
-  fields.publisher = record.publisher;
-  fields.publisherUrl = record.publisherUrl;
-  fields.comment = record.comment;
-  fields.createdBy = record.createdBy;
-  fields.creationDate = FormatCreationDate(record.creationDate);
-  fields.totalSize = std::to_string(record.info.totalLength);
-  fields.pieceSize = std::to_string(record.info.pieceLength);
-  fields.infoHash = record.infoHash;
-  fields.rootFolder = record.info.name;
-  fields.rootFolderEditable = record.multiFile == 1;
-  fields.isPrivate = record.isPrivate == 1;
-  fields.files.reserve(record.info.files.size());
-  for (const TorrentFile& file : record.info.files) {
-    if (!file.path.empty()) {
-      fields.files.push_back({JoinPathComponents(file.path), file.length});
-    }
-  }
-  return fields;
 }
 
 }  // namespace
@@ -84,14 +62,55 @@ void EditorPresenter::Drop(const std::vector<std::string>& paths) {
 }
 
 void EditorPresenter::ShowTorrent(const std::string& path) {
-  view_.ShowPath(path);
+  view_.SetControlText(editor_layout::kPathEdit, path);
   if (!LoadTorrent(path, record_)) {
     loadedPath_.clear();
     ReportLoadError(dialogs_, record_.error, record_.errorFile, {});
     return;
   }
   loadedPath_ = path;
-  view_.ShowFields(FieldsOf(record_));
+  ShowRecord();
+}
+
+void EditorPresenter::ShowRecord() {
+  using namespace editor_layout;
+  view_.SetControlText(kTrackersBox, JoinTrackerLines(record_.announceList));
+  view_.SetControlText(kPublisherEdit, record_.publisher);
+  view_.SetControlText(kPublisherUrlEdit, record_.publisherUrl);
+  view_.SetControlText(kCommentEdit, record_.comment);
+  view_.SetControlText(kCreatedByEdit, record_.createdBy);
+  view_.SetControlText(kCreationDateEdit, FormatCreationDate(record_.creationDate));
+  view_.SetControlText(kTotalSizeEdit, std::to_string(record_.info.totalLength));
+  view_.SetControlText(kPieceSizeEdit, std::to_string(record_.info.pieceLength));
+  view_.SetControlText(kInfoHashEdit, record_.infoHash);
+  view_.SetControlText(kRootFolderEdit, record_.info.name);
+  view_.SetEnabled(kRootFolderEdit, record_.multiFile == 1);
+  view_.SetChecked(kPrivateCheck, record_.isPrivate == 1);
+  std::vector<FileRow> rows;
+  rows.reserve(record_.info.files.size());
+  for (const TorrentFile& file : record_.info.files) {
+    if (!file.path.empty()) {
+      rows.push_back({JoinPathComponents(file.path), file.length});
+    }
+  }
+  view_.ShowFiles(std::move(rows));
+}
+
+TorrentEdits EditorPresenter::ReadEdits() const {
+  using namespace editor_layout;
+  TorrentEdits edits;
+  edits.trackerLines = SplitTrackerText(view_.ControlText(kTrackersBox));
+  edits.publisher = view_.ControlText(kPublisherEdit);
+  edits.publisherUrl = view_.ControlText(kPublisherUrlEdit);
+  edits.comment = view_.ControlText(kCommentEdit);
+  edits.createdBy = view_.ControlText(kCreatedByEdit);
+  edits.rootFolder = view_.ControlText(kRootFolderEdit);
+  edits.isPrivate = view_.IsChecked(kPrivateCheck);
+  return edits;
+}
+
+void EditorPresenter::ReportWindowFailure(DialogService& dialogs) {
+  dialogs.ShowMessage({}, editor_messages::kWindowFailed, DialogService::Icon::Warning);
 }
 
 void EditorPresenter::Save() {
@@ -110,7 +129,7 @@ bool EditorPresenter::SaveEdits() {
   // pieces; and a path chosen while it could not be loaded never got its torrent into the
   // record. Either way, writing would put a broken or foreign torrent into the file.
   const bool written = loadedPath_ == currentPath_ &&
-                       seedcraft::SaveEdits(currentPath_, record_, view_.ReadEdits());
+                       seedcraft::SaveEdits(currentPath_, record_, ReadEdits());
   if (written) {
     dialogs_.ShowMessage({}, editor_messages::kSaved, DialogService::Icon::Information);
   } else {

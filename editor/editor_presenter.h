@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/torrent_info.h"
+#include "editor/torrent_edits.h"
 
 namespace seedcraft {
 
@@ -32,11 +33,16 @@ class EditorPresenter {
   // Opens a dropped file; a drop that is not taken changes nothing.
   void Drop(const std::vector<std::string>& paths);
 
+  // A window that could not be created: the box the program shows before it ends.
+  static void ReportWindowFailure(DialogService& dialogs);
+
   const TorrentInfo& record() const { return record_; }
   const std::string& currentPath() const { return currentPath_; }
 
  private:
   void ShowTorrent(const std::string& path);
+  void ShowRecord();
+  TorrentEdits ReadEdits() const;
   bool SaveEdits();
 
   EditorView& view_;

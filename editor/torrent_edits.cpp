@@ -6,6 +6,26 @@
 
 namespace seedcraft {
 
+std::vector<std::string> SplitTrackerText(std::string_view text) {
+  std::vector<std::string> lines;
+  if (text.empty()) {
+    return lines;
+  }
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n' && text[at] != '\r') {
+      continue;
+    }
+    lines.emplace_back(text.substr(start, at - start));
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      ++at;
+    }
+    start = at + 1;
+  }
+  lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 bool IsAcceptedTrackerLine(std::string_view line) {
   return line.find_first_not_of(' ') != std::string_view::npos;
 }

@@ -19,6 +19,10 @@ struct TorrentEdits {
   bool isPrivate = false;
 };
 
+// The lines of the trackers box's text, without their breaks: a line feed, a carriage return
+// and the pair of them each end a line. An empty text has no lines.
+std::vector<std::string> SplitTrackerText(std::string_view text);
+
 // A tracker line is kept unless it is empty or made only of spaces (tabs do not count as blank).
 bool IsAcceptedTrackerLine(std::string_view line);
 

@@ -10,19 +10,11 @@
 #include "gui/dialog_service.h"
 #include "gui/ui_loop.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
+
 
 namespace seedcraft {
 
-// The one window of torrent_creator on Qt: it lays out the controls, forwards the user's events to
+// The one window of torrent_creator on Qt: it builds its controls from the creator's layout, forwards the user's events to
 // its presenter and shows what the presenter tells it. The dialogs and the loop must outlive it.
 class CreatorWindow : public QWidget, public CreatorView {
   Q_OBJECT
@@ -35,18 +27,12 @@ class CreatorWindow : public QWidget, public CreatorView {
 
   CreatorPresenter& presenter() { return *presenter_; }
 
-  ContentKind SelectedContentKind() const override;
-  void SelectContentKind(ContentKind kind) override;
-  std::string ContentPath() const override;
-  void SetContentPath(const std::string& path) override;
-  std::string TorrentPath() const override;
-  void SetTorrentPath(const std::string& path) override;
-  std::string TrackerText() const override;
-  std::string Comment() const override;
-  bool IsPrivateChecked() const override;
-  int PieceSizeIndex() const override;
-  void SetStatusText(const std::string& text) override;
-  void SetProgress(int position) override;
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, const std::string& text) override;
+  bool IsChecked(int id) const override;
+  void SelectOption(int id) override;
+  int SelectedItem(int id) const override;
+  void SetProgress(int id, int position) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -58,21 +44,14 @@ class CreatorWindow : public QWidget, public CreatorView {
 
  private:
   void CreateControls();
+  // Files dragged anywhere over the window are the window's, taken as the presenter says.
+  bool HandleFileDrag(QEvent* event);
+  QWidget* Control(int id) const;
+  template <typename Widget>
+  Widget* ControlAs(int id) const;
 
-  QRadioButton* fileOption_ = nullptr;
-  QRadioButton* folderOption_ = nullptr;
-  QButtonGroup* contentKind_ = nullptr;
-  QLineEdit* contentPathEdit_ = nullptr;
-  QPushButton* contentChooserButton_ = nullptr;
-  QLineEdit* torrentPathEdit_ = nullptr;
-  QPushButton* torrentChooserButton_ = nullptr;
-  QPlainTextEdit* trackersEdit_ = nullptr;
-  QLineEdit* commentEdit_ = nullptr;
-  QCheckBox* privateCheck_ = nullptr;
-  QComboBox* pieceSizeCombo_ = nullptr;
-  QProgressBar* progressBar_ = nullptr;
-  QPushButton* createButton_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
+  // By identifier.
+  std::vector<QWidget*> controls_;
   // The controls that Tab visits, in creation order.
   std::vector<QWidget*> tabStops_;
 

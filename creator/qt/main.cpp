@@ -32,9 +32,8 @@ int main(int argc, char* argv[]) {
   try {
     window = std::make_unique<seedcraft::CreatorWindow>(dialogs, loop);
   } catch (const std::bad_alloc&) {
-    dialogs.ShowMessage(std::string(), seedcraft::creator_messages::kWindowFailed,
-                        seedcraft::DialogService::Icon::Warning);
-    return 0;
+    seedcraft::CreatorPresenter::ReportWindowFailure(dialogs);
+    return 1;
   }
   dialogs.SetOwner(window.get());
   if (startUp.kind == seedcraft::StartUpArguments::Kind::Path) {

@@ -4,101 +4,66 @@
 
 #include "core/platform/windows/wide_text.h"
 #include "creator/creator_inputs.h"
-#include "creator/creator_messages.h"
+#include "creator/creator_layout.h"
 #include "creator/creator_presenter.h"
-#include "creator/win32/creator_controls.h"
 #include "gui/win32/control_text.h"
 
 namespace seedcraft {
 namespace {
 
-using namespace creator_controls;
+using namespace creator_layout;
 using platform::WideFromUtf8;
-
-// Sizes the selection field so that the closed combo box has the given height. The frame around
-// the field differs between systems, and under Wine the field's height reads back 2 more than
-// was set, so the closed height is measured and the height last set corrected until it fits.
-void SetClosedHeight(HWND combo, int closedHeight) {
-  auto field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, -1, 0));
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    RECT closed;
-    GetWindowRect(combo, &closed);
-    const int difference = closedHeight - (closed.bottom - closed.top);
-    if (difference == 0) return;
-    field += difference;
-    SendMessageW(combo, CB_SETITEMHEIGHT, -1, field);
-  }
-}
-
-bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 }  // namespace
 
 CreatorMainWindow::CreatorMainWindow(DialogService& dialogs, UiLoop& loop)
-    : presenter_(std::make_unique<CreatorPresenter>(*this, dialogs, loop)) {}
+    : controls_(kWindow), presenter_(std::make_unique<CreatorPresenter>(*this, dialogs, loop)) {}
 
 CreatorMainWindow::~CreatorMainWindow() { presenter_.reset(); }
 
 bool CreatorMainWindow::Create() {
-  if (!CreateHidden(L"SeedcraftCreatorWindow",
-                    WideFromUtf8(creator_messages::kWindowCaption).c_str(), kClientWidth,
-                    kClientHeight) ||
-      !CreateControls(hwnd(), Controls())) {
+  if (!CreateHidden(L"SeedcraftCreatorWindow", WideFromUtf8(kWindow.caption).c_str(),
+                    kWindow.clientWidth, kWindow.clientHeight) ||
+      !controls_.Create(hwnd())) {
     return false;
   }
   SendMessageW(Control(kFileOption), BM_SETCHECK, BST_CHECKED, 0);
-  const HWND pieceSize = Control(kPieceSize);
+  const HWND pieceSize = Control(kPieceSizeCombo);
   for (const std::string_view item : kPieceSizeItems) {
     SendMessageW(pieceSize, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
   }
   SendMessageW(pieceSize, CB_SETCURSEL, 0, 0);
-  SetClosedHeight(pieceSize, kPieceSizeClosedHeight);
-  SendMessageW(Control(kProgress), PBM_SETRANGE32, 0, 100);
-  SendMessageW(Control(kProgress), PBM_SETPOS, 0, 0);
+  SendMessageW(Control(kProgressBar), PBM_SETRANGE32, 0, 100);
+  SendMessageW(Control(kProgressBar), PBM_SETPOS, 0, 0);
   DragAcceptFiles(hwnd(), TRUE);
   Show(kFileOption);
   return true;
 }
 
-CreatorView::ContentKind CreatorMainWindow::SelectedContentKind() const {
-  return IsChecked(Control(kFolderOption)) ? ContentKind::Folder : ContentKind::File;
+std::string CreatorMainWindow::ControlText(int id) const {
+  return seedcraft::ControlText(Control(id));
 }
 
-void CreatorMainWindow::SelectContentKind(ContentKind kind) {
-  CheckRadioButton(hwnd(), kFileOption, kFolderOption,
-                   kind == ContentKind::Folder ? kFolderOption : kFileOption);
+void CreatorMainWindow::SetControlText(int id, const std::string& text) {
+  seedcraft::SetControlText(Control(id), text);
 }
 
-std::string CreatorMainWindow::ContentPath() const { return ControlText(Control(kContentPath)); }
-
-void CreatorMainWindow::SetContentPath(const std::string& path) {
-  SetControlText(Control(kContentPath), path);
+bool CreatorMainWindow::IsChecked(int id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-std::string CreatorMainWindow::TorrentPath() const { return ControlText(Control(kTorrentPath)); }
-
-void CreatorMainWindow::SetTorrentPath(const std::string& path) {
-  SetControlText(Control(kTorrentPath), path);
+void CreatorMainWindow::SelectOption(int id) {
+  CheckRadioButton(hwnd(), kFileOption, kFolderOption, id);
 }
 
-std::string CreatorMainWindow::TrackerText() const { return ControlText(Control(kTrackers)); }
-
-std::string CreatorMainWindow::Comment() const { return ControlText(Control(kComment)); }
-
-bool CreatorMainWindow::IsPrivateChecked() const { return IsChecked(Control(kPrivate)); }
-
-int CreatorMainWindow::PieceSizeIndex() const {
-  const LRESULT selected = SendMessageW(Control(kPieceSize), CB_GETCURSEL, 0, 0);
+int CreatorMainWindow::SelectedItem(int id) const {
+  const LRESULT selected = SendMessageW(Control(id), CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
 }
 
-void CreatorMainWindow::SetStatusText(const std::string& text) {
-  SetControlText(Control(kStatus), text);
-}
-
-void CreatorMainWindow::SetProgress(int position) {
-  SendMessageW(Control(kProgress), PBM_SETPOS, position, 0);
+void CreatorMainWindow::SetProgress(int id, int position) {
+  SendMessageW(Control(id), PBM_SETPOS, position, 0);
 }
 
 void CreatorMainWindow::OnControl(int id) {
@@ -113,7 +78,7 @@ void CreatorMainWindow::OnControl(int id) {
     case kTorrentChooser:
       presenter_->OnChooseOutput();
       break;
-    case kCreate:
+    case kCreateButton:
       presenter_->OnCreate();
       break;
     default:
@@ -133,6 +98,9 @@ LRESULT CreatorMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
       if (lParam != 0 && (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)) {
         OnControl(LOWORD(wParam));
       }
+      return 0;
+    case WM_DPICHANGED:
+      controls_.ChangeDpi(hwnd(), HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DROPFILES:
       presenter_->OnDrop(TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "creator/creator_view.h"
+#include "gui/win32/control_builder.h"
 #include "gui/win32/main_window.h"
 
 namespace seedcraft {
@@ -12,7 +13,7 @@ class CreatorPresenter;
 class DialogService;
 class UiLoop;
 
-// The creator's Win32 window: its 19 controls as a view of the creator's presenter, to which it
+// The creator's Win32 window: its 19 controls, built from the creator's layout, as a view of the creator's presenter, to which it
 // forwards the option buttons, both choosers, "Создать", the close box and dropped paths.
 class CreatorMainWindow : public MainWindow, public CreatorView {
  public:
@@ -27,18 +28,12 @@ class CreatorMainWindow : public MainWindow, public CreatorView {
 
   CreatorPresenter& presenter() { return *presenter_; }
 
-  ContentKind SelectedContentKind() const override;
-  void SelectContentKind(ContentKind kind) override;
-  std::string ContentPath() const override;
-  void SetContentPath(const std::string& path) override;
-  std::string TorrentPath() const override;
-  void SetTorrentPath(const std::string& path) override;
-  std::string TrackerText() const override;
-  std::string Comment() const override;
-  bool IsPrivateChecked() const override;
-  int PieceSizeIndex() const override;
-  void SetStatusText(const std::string& text) override;
-  void SetProgress(int position) override;
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, const std::string& text) override;
+  bool IsChecked(int id) const override;
+  void SelectOption(int id) override;
+  int SelectedItem(int id) const override;
+  void SetProgress(int id, int position) override;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -46,6 +41,7 @@ class CreatorMainWindow : public MainWindow, public CreatorView {
  private:
   void OnControl(int id);
 
+  LaidOutControls controls_;
   std::unique_ptr<CreatorPresenter> presenter_;
 };
 

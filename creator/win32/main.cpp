@@ -23,8 +23,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32UiLoop loop;
   CreatorMainWindow window(dialogs, loop);
   if (!window.Create()) {
-    dialogs.ShowMessage(std::string(), creator_messages::kWindowFailed, DialogService::Icon::Warning);
-    return 0;
+    CreatorPresenter::ReportWindowFailure(dialogs);
+    return 1;
   }
   dialogs.SetOwner(window.hwnd());
   if (startUp.kind == StartUpArguments::Kind::Path) {

@@ -3,15 +3,10 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRect>
-#include <array>
 #include <cstddef>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +15,7 @@
 #include "editor/qt/file_list_view.h"
 #include "editor/qt/label_tip_delegate.h"
 #include "editor/qt/tracker_box.h"
+#include "gui/qt/control_builder.h"
 #include "gui/qt/dropped_paths.h"
 #include "gui/qt/edit_text.h"
 
@@ -35,183 +31,110 @@ EditorWindow::EditorWindow(DialogService& dialogs, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       presenter_(*this, dialogs) {
   setObjectName(QStringLiteral("editorWindow"));
-  setWindowTitle(QString::fromUtf8(editor_layout::kCaption));
-  setFixedSize(editor_layout::kClientWidth, editor_layout::kClientHeight);
   CreateControls();
   setAcceptDrops(true);
-  connect(browseButton_, &QPushButton::clicked, this, [this] { presenter_.Browse(); });
-  connect(saveButton_, &QPushButton::clicked, this, [this] { presenter_.Save(); });
-  browseButton_->setFocus();
+  connect(Button(editor_layout::kBrowseButton), &QPushButton::clicked, this,
+          [this] { presenter_.Browse(); });
+  connect(Button(editor_layout::kSaveButton), &QPushButton::clicked, this,
+          [this] { presenter_.Save(); });
+  Button(editor_layout::kBrowseButton)->setFocus();
 }
 
 EditorWindow::~EditorWindow() = default;
 
 // The controls are created in the order the focus moves through them with Tab.
 void EditorWindow::CreateControls() {
-  std::array<QWidget*, editor_layout::kControlCount> controls{};
-  for (const editor_layout::Control& layout : editor_layout::kControls) {
-    const QString caption = QString::fromUtf8(layout.caption);
-    QWidget* control = nullptr;
-    switch (layout.kind) {
-      case editor_layout::Kind::Label: {
-        auto* label = new QLabel(caption, this);
-        label->setAlignment((layout.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        control = label;
-        break;
-      }
-      case editor_layout::Kind::Edit: {
-        auto* edit = new QLineEdit(this);
-        edit->setReadOnly(layout.readOnly);
-        // The fields show texts of any length from the file; a cut one would be saved cut.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        control = edit;
-        break;
-      }
-      case editor_layout::Kind::Button: {
-        auto* button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
-        control = button;
-        break;
-      }
-      case editor_layout::Kind::RichEdit:
-        control = new TrackerBox(this);
-        break;
-      case editor_layout::Kind::GroupBox:
-        // It only frames the controls below it; they stay children of the window.
-        control = new QGroupBox(caption, this);
-        break;
-      case editor_layout::Kind::CheckBox:
-        control = new QCheckBox(caption, this);
-        break;
-      case editor_layout::Kind::ListView:
-        control = CreateFileList();
-        break;
+  controls_ = BuildWindow(*this, editor_layout::kWindow, [this](const ControlLayout& control) {
+    switch (control.kind) {
+      case ControlKind::RichEdit:
+        return static_cast<QWidget*>(new TrackerBox(this));
+      case ControlKind::ListView:
+        return static_cast<QWidget*>(CreateFileList());
+      default:
+        return static_cast<QWidget*>(nullptr);
     }
-    control->setObjectName(QLatin1String(layout.role));
-    control->setGeometry(layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height);
-    controls[static_cast<std::size_t>(layout.id)] = control;
-  }
-  const auto edit = [&controls](editor_layout::Id id) {
-    return static_cast<QLineEdit*>(controls[static_cast<std::size_t>(id)]);
-  };
-  pathEdit_ = edit(editor_layout::kPathEdit);
-  browseButton_ = static_cast<QPushButton*>(controls[editor_layout::kBrowseButton]);
-  trackersBox_ = static_cast<TrackerBox*>(controls[editor_layout::kTrackersBox]);
-  publisherEdit_ = edit(editor_layout::kPublisherEdit);
-  publisherUrlEdit_ = edit(editor_layout::kPublisherUrlEdit);
-  commentEdit_ = edit(editor_layout::kCommentEdit);
-  createdByEdit_ = edit(editor_layout::kCreatedByEdit);
-  creationDateEdit_ = edit(editor_layout::kCreationDateEdit);
-  totalSizeEdit_ = edit(editor_layout::kTotalSizeEdit);
-  pieceSizeEdit_ = edit(editor_layout::kPieceSizeEdit);
-  infoHashEdit_ = edit(editor_layout::kInfoHashEdit);
-  privateCheck_ = static_cast<QCheckBox*>(controls[editor_layout::kPrivateCheck]);
-  rootFolderEdit_ = edit(editor_layout::kRootFolderEdit);
-  saveButton_ = static_cast<QPushButton*>(controls[editor_layout::kSaveButton]);
-
+  });
   for (QWidget* control : findChildren<QWidget*>()) {
     control->installEventFilter(this);
   }
 }
 
+QWidget* EditorWindow::Control(int id) const { return controls_.at(static_cast<std::size_t>(id)); }
+
+QPushButton* EditorWindow::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
+
 FileListView* EditorWindow::CreateFileList() {
   fileListModel_ = new FileListModel(this);
-  fileList_ = new FileListView(this);
-  fileList_->setModel(fileListModel_);
-  fileList_->setItemDelegate(new LabelTipDelegate(fileList_));
-  fileList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  fileList_->setTabKeyNavigation(false);
-  fileList_->setWordWrap(false);
-  fileList_->setCornerButtonEnabled(false);
-  fileList_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  fileList_->setShowGrid(true);
-  fileList_->setStyleSheet(QStringLiteral("QTableView { gridline-color: palette(button); }"));
-  QHeaderView* rows = fileList_->verticalHeader();
+  auto* list = new FileListView(this);
+  list->setModel(fileListModel_);
+  list->setItemDelegate(new LabelTipDelegate(list));
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setTabKeyNavigation(false);
+  list->setWordWrap(false);
+  list->setCornerButtonEnabled(false);
+  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list->setShowGrid(true);
+  list->setStyleSheet(QStringLiteral("QTableView { gridline-color: palette(button); }"));
+  QHeaderView* rows = list->verticalHeader();
   rows->hide();
   // Fixed row heights keep a list of many thousand files quick: nothing is measured per row.
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setMinimumSectionSize(1);
   rows->setDefaultSectionSize(fontMetrics().height() + 4);
-  QHeaderView* columns = fileList_->horizontalHeader();
+  QHeaderView* columns = list->horizontalHeader();
   columns->setSectionsClickable(false);
   columns->setHighlightSections(false);
   columns->setStretchLastSection(false);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns->resizeSection(FileListModel::PathColumn, editor_layout::kFileColumns[0].width);
   columns->resizeSection(FileListModel::SizeColumn, editor_layout::kFileColumns[1].width);
-  return fileList_;
+  return list;
 }
 
-void EditorWindow::ShowPath(const std::string& path) { SetEditText(pathEdit_, FromUtf8(path)); }
-
-void EditorWindow::ShowFields(TorrentFields fields) {
-  trackersBox_->SetText(FromUtf8(fields.trackers));
-  SetEditText(publisherEdit_, FromUtf8(fields.publisher));
-  SetEditText(publisherUrlEdit_, FromUtf8(fields.publisherUrl));
-  SetEditText(commentEdit_, FromUtf8(fields.comment));
-  SetEditText(createdByEdit_, FromUtf8(fields.createdBy));
-  SetEditText(creationDateEdit_, FromUtf8(fields.creationDate));
-  SetEditText(totalSizeEdit_, FromUtf8(fields.totalSize));
-  SetEditText(pieceSizeEdit_, FromUtf8(fields.pieceSize));
-  SetEditText(infoHashEdit_, FromUtf8(fields.infoHash));
-  SetEditText(rootFolderEdit_, FromUtf8(fields.rootFolder));
-  rootFolderEdit_->setEnabled(fields.rootFolderEditable);
-  privateCheck_->setChecked(fields.isPrivate);
-  fileListModel_->SetRows(std::move(fields.files));
-}
-
-TorrentEdits EditorWindow::ReadEdits() const {
-  TorrentEdits edits;
-  edits.trackerLines = trackersBox_->Lines();
-  edits.publisher = publisherEdit_->text().toStdString();
-  edits.publisherUrl = publisherUrlEdit_->text().toStdString();
-  edits.comment = commentEdit_->text().toStdString();
-  edits.createdBy = createdByEdit_->text().toStdString();
-  edits.rootFolder = rootFolderEdit_->text().toStdString();
-  edits.isPrivate = privateCheck_->isChecked();
-  return edits;
-}
-
-bool EditorWindow::HandleFileDrag(QEvent::Type type, QDropEvent* event) {
-  const std::vector<std::string> paths = DroppedLocalPaths(event->mimeData());
-  if (paths.empty()) {
-    return false;
+void EditorWindow::SetControlText(int id, const std::string& text) {
+  if (id == editor_layout::kTrackersBox) {
+    static_cast<TrackerBox*>(Control(id))->SetText(FromUtf8(text));
+  } else {
+    SetEditText(qobject_cast<QLineEdit*>(Control(id)), FromUtf8(text));
   }
-  if (!presenter_.AcceptsDrop(paths)) {
-    event->ignore();
-    return true;
-  }
-  event->acceptProposedAction();
-  if (type == QEvent::Drop) {
-    presenter_.Drop(paths);
-  }
-  return true;
 }
 
-void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
-  HandleFileDrag(QEvent::DragEnter, event);
+std::string EditorWindow::ControlText(int id) const {
+  if (id == editor_layout::kTrackersBox) {
+    return static_cast<const TrackerBox*>(Control(id))->Text().toStdString();
+  }
+  return qobject_cast<const QLineEdit*>(Control(id))->text().toStdString();
 }
 
-void EditorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(QEvent::DragMove, event); }
+void EditorWindow::SetEnabled(int id, bool enabled) { Control(id)->setEnabled(enabled); }
 
-void EditorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(QEvent::Drop, event); }
+void EditorWindow::SetChecked(int id, bool checked) {
+  qobject_cast<QCheckBox*>(Control(id))->setChecked(checked);
+}
+
+bool EditorWindow::IsChecked(int id) const {
+  return qobject_cast<const QCheckBox*>(Control(id))->isChecked();
+}
+
+void EditorWindow::ShowFiles(std::vector<FileRow> rows) { fileListModel_->SetRows(std::move(rows)); }
+
+bool EditorWindow::HandleFileDrag(QEvent* event) {
+  return seedcraft::HandleFileDrag(
+      event, [this](const auto& paths) { return presenter_.AcceptsDrop(paths); },
+      [this](const auto& paths) { presenter_.Drop(paths); });
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) { HandleFileDrag(event); }
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event) { HandleFileDrag(event); }
+
+void EditorWindow::dropEvent(QDropEvent* event) { HandleFileDrag(event); }
 
 // The edit fields take dragged text, and would take a dragged file's name as text too.
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-      if (HandleFileDrag(event->type(), static_cast<QDropEvent*>(event))) {
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
+  return HandleFileDrag(event) || QWidget::eventFilter(watched, event);
 }
 
 }  // namespace seedcraft

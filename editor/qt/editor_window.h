@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QEvent>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "editor/editor_presenter.h"
 #include "editor/editor_view.h"
@@ -21,8 +21,8 @@ class FileListModel;
 class FileListView;
 class TrackerBox;
 
-// The editor's one window in Qt: lays out the controls, forwards the button presses and dropped
-// files to its presenter and shows what the presenter tells it.
+// The editor's one window in Qt: builds its controls from the editor's layout, forwards the
+// button presses and dropped files to its presenter and shows what the presenter tells it.
 class EditorWindow : public QWidget, public EditorView {
   Q_OBJECT
 
@@ -32,9 +32,12 @@ class EditorWindow : public QWidget, public EditorView {
 
   EditorPresenter& presenter() { return presenter_; }
 
-  void ShowPath(const std::string& path) override;
-  void ShowFields(TorrentFields fields) override;
-  TorrentEdits ReadEdits() const override;
+  void SetControlText(int id, const std::string& text) override;
+  std::string ControlText(int id) const override;
+  void SetEnabled(int id, bool enabled) override;
+  void SetChecked(int id, bool checked) override;
+  bool IsChecked(int id) const override;
+  void ShowFiles(std::vector<FileRow> rows) override;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -45,26 +48,15 @@ class EditorWindow : public QWidget, public EditorView {
  private:
   void CreateControls();
   FileListView* CreateFileList();
+  QWidget* Control(int id) const;
+  QPushButton* Button(int id) const;
   // Files dragged anywhere over the window are the window's: taken when the presenter accepts
   // them, refused otherwise. False for a drag of anything else, which the control may take.
-  bool HandleFileDrag(QEvent::Type type, QDropEvent* event);
+  bool HandleFileDrag(QEvent* event);
 
-  QLineEdit* pathEdit_ = nullptr;
-  QPushButton* browseButton_ = nullptr;
-  TrackerBox* trackersBox_ = nullptr;
-  QLineEdit* publisherEdit_ = nullptr;
-  QLineEdit* publisherUrlEdit_ = nullptr;
-  QLineEdit* commentEdit_ = nullptr;
-  QLineEdit* createdByEdit_ = nullptr;
-  QLineEdit* creationDateEdit_ = nullptr;
-  QLineEdit* totalSizeEdit_ = nullptr;
-  QLineEdit* pieceSizeEdit_ = nullptr;
-  QLineEdit* infoHashEdit_ = nullptr;
-  QCheckBox* privateCheck_ = nullptr;
-  QLineEdit* rootFolderEdit_ = nullptr;
-  FileListView* fileList_ = nullptr;
+  // By identifier.
+  std::vector<QWidget*> controls_;
   FileListModel* fileListModel_ = nullptr;
-  QPushButton* saveButton_ = nullptr;
 
   // Made before the controls exist; it only keeps references until the first event reaches it.
   EditorPresenter presenter_;

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "editor/editor_messages.h"
 #include "editor/qt/editor_program.h"
 #include "gui/qt/application_setup.h"
+#include "gui/qt/qt_dialog_service.h"
 #include "gui/start_up_arguments.h"
 
 int main(int argc, char* argv[]) {
@@ -21,7 +24,14 @@ int main(int argc, char* argv[]) {
   QApplication application(qtArgc, argv);
   seedcraft::SetUpApplication(application);
   seedcraft::SetDesktopIdentity("io.github.seedcraft.TorrentEditor");
-  seedcraft::EditorProgram program;
-  program.Start(startUp);
+  std::unique_ptr<seedcraft::EditorProgram> program;
+  try {
+    program = std::make_unique<seedcraft::EditorProgram>();
+  } catch (const std::bad_alloc&) {
+    seedcraft::QtDialogService dialogs;
+    seedcraft::EditorPresenter::ReportWindowFailure(dialogs);
+    return 1;
+  }
+  program->Start(startUp);
   return application.exec();
 }

@@ -10,32 +10,15 @@
 #include <utility>
 
 #include "core/platform/windows/wide_text.h"
-#include "editor/win32/editor_controls.h"
+#include "editor/editor_layout.h"
 #include "gui/win32/control_text.h"
-#include "gui/win32/themed_edit_border.h"
 
 namespace seedcraft {
 namespace {
 
-using namespace editor_controls;
+using namespace editor_layout;
 using platform::Utf8FromWide;
 using platform::WideFromUtf8;
-
-void AddColumn(HWND list, int index, int width, const wchar_t* text) {
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH | LVCF_TEXT;
-  column.cx = width;
-  column.pszText = const_cast<wchar_t*>(text);
-  SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
-}
-
-void SetUpFileList(HWND list) {
-  const DWORD fromCreation = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, fromCreation, fromCreation);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
-  AddColumn(list, 0, kFileColumnWidth, L"Файл");
-  AddColumn(list, 1, kSizeColumnWidth, L"Размер");
-}
 
 // Hands a text to EM_STREAMIN piece by piece.
 // Counted in bytes: the rich edit may ask for an odd number of them.
@@ -56,7 +39,8 @@ DWORD CALLBACK ReadTextSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* 
 
 }  // namespace
 
-EditorMainWindow::EditorMainWindow(DialogService& dialogs) : presenter_(*this, dialogs) {}
+EditorMainWindow::EditorMainWindow(DialogService& dialogs)
+    : controls_(kWindow), presenter_(*this, dialogs) {}
 
 // The rich edit's code must stay loaded until its window is gone, and until OLE has let go of the
 // data object that a copy from it put on the clipboard: flushed now, the copied text stays on the
@@ -73,56 +57,75 @@ bool EditorMainWindow::Create() {
     richEdit_ = LoadedLibrary(L"riched32.dll");
     richEditClass = L"RichEdit";
   }
-  const bool visualStyles = VisualStylesActive();
-  if (!CreateHidden(L"SeedcraftEditorWindow", L"Редактирование Torrent файла", kClientWidth,
-                    kClientHeight) ||
-      !CreateControls(hwnd(), Controls(richEditClass, visualStyles))) {
+  if (!CreateHidden(L"SeedcraftEditorWindow", WideFromUtf8(kWindow.caption).c_str(),
+                    kWindow.clientWidth, kWindow.clientHeight) ||
+      !controls_.Create(hwnd(), richEditClass)) {
     return false;
   }
-  if (visualStyles) AddThemedEditBorder(Control(kTrackers));
-  SendMessageW(Control(kTrackers), EM_EXLIMITTEXT, 0, INT_MAX);
-  SetUpFileList(Control(kFiles));
+  SendMessageW(Control(kTrackersBox), EM_EXLIMITTEXT, 0, INT_MAX);
+  SetUpFileList();
   DragAcceptFiles(hwnd(), TRUE);
-  Show(kChooser);
+  Show(kBrowseButton);
   return true;
 }
 
-void EditorMainWindow::ShowPath(const std::string& path) { SetControlText(Control(kPath), path); }
-
-void EditorMainWindow::ShowFields(TorrentFields fields) {
-  SetTrackers(fields.trackers);
-  SetControlText(Control(kPublisher), fields.publisher);
-  SetControlText(Control(kPublisherUrl), fields.publisherUrl);
-  SetControlText(Control(kComment), fields.comment);
-  SetControlText(Control(kCreatedBy), fields.createdBy);
-  SetControlText(Control(kCreationDate), fields.creationDate);
-  SetControlText(Control(kTotalSize), fields.totalSize);
-  SetControlText(Control(kPieceSize), fields.pieceSize);
-  SetControlText(Control(kInfoHash), fields.infoHash);
-  SetControlText(Control(kRootFolder), fields.rootFolder);
-  EnableWindow(Control(kRootFolder), fields.rootFolderEditable);
-  SendMessageW(Control(kPrivate), BM_SETCHECK, fields.isPrivate ? BST_CHECKED : BST_UNCHECKED, 0);
-  const HWND list = Control(kFiles);
-  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-  rows_ = std::move(fields.files);
-  SendMessageW(list, LVM_SETITEMCOUNT, rows_.size(), 0);
+void EditorMainWindow::SetUpFileList() {
+  const HWND list = Control(kFileList);
+  const DWORD fromCreation = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_GRIDLINES;
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, fromCreation, fromCreation);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP, LVS_EX_LABELTIP);
+  int index = 0;
+  for (const ColumnLayout& layout : kFileColumns) {
+    const std::wstring caption = WideFromUtf8(layout.caption);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = controls_.Scale(layout.width);
+    column.pszText = const_cast<wchar_t*>(caption.c_str());
+    SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+  }
 }
 
-TorrentEdits EditorMainWindow::ReadEdits() const {
-  TorrentEdits edits;
-  edits.trackerLines = TrackerLines();
-  edits.publisher = ControlText(Control(kPublisher));
-  edits.publisherUrl = ControlText(Control(kPublisherUrl));
-  edits.comment = ControlText(Control(kComment));
-  edits.createdBy = ControlText(Control(kCreatedBy));
-  edits.rootFolder = ControlText(Control(kRootFolder));
-  edits.isPrivate = SendMessageW(Control(kPrivate), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  return edits;
+void EditorMainWindow::ChangeDpi(int dpi, const RECT& suggested) {
+  controls_.ChangeDpi(hwnd(), dpi, suggested);
+  int index = 0;
+  for (const ColumnLayout& layout : kFileColumns) {
+    SendMessageW(Control(kFileList), LVM_SETCOLUMNWIDTH, index++, controls_.Scale(layout.width));
+  }
+}
+
+void EditorMainWindow::SetControlText(int id, const std::string& text) {
+  if (id == kTrackersBox) {
+    StreamInTrackers(text);
+  } else {
+    seedcraft::SetControlText(Control(id), text);
+  }
+}
+
+// The rich edit gives its line breaks as CR LF.
+std::string EditorMainWindow::ControlText(int id) const {
+  return seedcraft::ControlText(Control(id));
+}
+
+void EditorMainWindow::SetEnabled(int id, bool enabled) { EnableWindow(Control(id), enabled); }
+
+void EditorMainWindow::SetChecked(int id, bool checked) {
+  SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool EditorMainWindow::IsChecked(int id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void EditorMainWindow::ShowFiles(std::vector<FileRow> rows) {
+  const HWND list = Control(kFileList);
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  rows_ = std::move(rows);
+  SendMessageW(list, LVM_SETITEMCOUNT, rows_.size(), 0);
 }
 
 // Streamed in as plain text: a tracker that begins with "{\rtf" set as the control's text would
 // be read as RTF, shown as something else and saved back changed.
-void EditorMainWindow::SetTrackers(const std::string& lines) {
+void EditorMainWindow::StreamInTrackers(const std::string& lines) {
   std::wstring text;
   for (const wchar_t character : WideFromUtf8(lines)) {
     if (character == L'\n') text += L'\r';
@@ -132,27 +135,8 @@ void EditorMainWindow::SetTrackers(const std::string& lines) {
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = &ReadTextSource;
-  SendMessageW(Control(kTrackers), EM_STREAMIN, SF_TEXT | SF_UNICODE,
+  SendMessageW(Control(kTrackersBox), EM_STREAMIN, SF_TEXT | SF_UNICODE,
                reinterpret_cast<LPARAM>(&stream));
-}
-
-std::vector<std::string> EditorMainWindow::TrackerLines() const {
-  const HWND box = Control(kTrackers);
-  std::vector<std::string> lines;
-  if (GetWindowTextLengthW(box) == 0) return lines;
-  const auto count = static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
-  for (int line = 0; line < count; ++line) {
-    const auto start = static_cast<LONG>(SendMessageW(box, EM_LINEINDEX, line, 0));
-    const auto length = static_cast<LONG>(SendMessageW(box, EM_LINELENGTH, start, 0));
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    TEXTRANGEW range{{start, start + length}, text.data()};
-    const auto copied =
-        static_cast<std::size_t>(SendMessageW(box, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
-    text.resize(copied);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
-    lines.push_back(Utf8FromWide(text));
-  }
-  return lines;
 }
 
 void EditorMainWindow::FillCell(NMLVDISPINFOW& cell) {
@@ -169,17 +153,20 @@ LRESULT EditorMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   switch (message) {
     case WM_COMMAND:
       if (lParam != 0) {
-        if (LOWORD(wParam) == kChooser) presenter_.Browse();
-        if (LOWORD(wParam) == kSave) presenter_.Save();
+        if (LOWORD(wParam) == kBrowseButton) presenter_.Browse();
+        if (LOWORD(wParam) == kSaveButton) presenter_.Save();
       }
       return 0;
     case WM_NOTIFY: {
       auto& header = *reinterpret_cast<NMHDR*>(lParam);
-      if (header.idFrom == kFiles && header.code == LVN_GETDISPINFOW) {
+      if (header.idFrom == kFileList && header.code == LVN_GETDISPINFOW) {
         FillCell(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
       }
       return 0;
     }
+    case WM_DPICHANGED:
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DROPFILES:
       presenter_.Drop(TakeDroppedPaths(reinterpret_cast<HDROP>(wParam)));
       return 0;

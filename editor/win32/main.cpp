@@ -1,7 +1,8 @@
 #include <windows.h>
 
 #include "editor/editor_messages.h"
-#include "editor/win32/editor_controls.h"
+#include "editor/editor_layout.h"
+#include "editor/editor_presenter.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/start_up_arguments.h"
 #include "gui/win32/command_line.h"
@@ -18,10 +19,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const ProgramStart start;
   Win32DialogService dialogs;
   EditorMainWindow window(dialogs);
-  if (!window.Create()) return 1;
+  if (!window.Create()) {
+    EditorPresenter::ReportWindowFailure(dialogs);
+    return 1;
+  }
   dialogs.SetOwner(window.hwnd());
   if (startUp.kind == StartUpArguments::Kind::Path) {
     window.presenter().OpenStartUpPath(startUp.path);
   }
-  return RunMessageLoop(window.hwnd(), window.Control(editor_controls::kTrackers));
+  return RunMessageLoop(window.hwnd(), window.Control(editor_layout::kTrackersBox));
 }

@@ -8,8 +8,10 @@ namespace seedcraft {
 
 QtUiLoop::QtUiLoop() {
   QObject::connect(&ticks_, &QTimer::timeout, &receiver_, [this] {
-    if (tick_) {
-      tick_();
+    // A copy: the tick may start new ticks, which replaces the one running.
+    const std::function<void()> tick = tick_;
+    if (tick) {
+      tick();
     }
   });
 }

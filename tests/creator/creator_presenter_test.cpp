@@ -325,7 +325,8 @@ TEST_F(CreatorPresenterTest, ControlsDoNothingWhileAJobRunsAndWorkAgainAfterIt) 
   presenter_->OnChooseContent();
   presenter_->OnChooseOutput();
   presenter_->OnCreate();
-  presenter_->OnDrop({dir_.MakeFolder("dropped")});
+  EXPECT_FALSE(presenter_->AcceptsDrop({dir_.MakeFolder("dropped")}));
+  presenter_->OnDrop({dir_.Path("dropped")});
   EXPECT_EQ(view_.contentPath, content);
   EXPECT_EQ(view_.kind, ContentKind::File);
   EXPECT_TRUE(dialogs_.choosers().empty());
@@ -612,16 +613,24 @@ TEST_F(CreatorPresenterTest, ADroppedFileOrFolderIsTakenAsTheChooserWouldTakeIt)
     std::vector<std::string> dropped;
     ContentKind kind;
     std::string contentPath;
+    // Whether the drag is accepted: a drop that is not taken shows a refusing cursor.
+    bool taken = true;
   };
   std::vector<Case> cases = {
       {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
       {.dropped = {folder}, .kind = ContentKind::Folder, .contentPath = folderPath},
       {.dropped = {file}, .kind = ContentKind::File, .contentPath = file},
       {.dropped = {folder + "/"}, .kind = ContentKind::Folder, .contentPath = folderPath},
-      {.dropped = {empty}, .kind = ContentKind::Folder, .contentPath = folderPath},
-      {.dropped = {dir_.Path("missing")}, .kind = ContentKind::Folder, .contentPath = folderPath},
-      {.dropped = {file, folder}, .kind = ContentKind::Folder, .contentPath = folderPath},
-      {.dropped = {}, .kind = ContentKind::Folder, .contentPath = folderPath},
+      {.dropped = {empty}, .kind = ContentKind::Folder, .contentPath = folderPath, .taken = false},
+      {.dropped = {dir_.Path("missing")},
+       .kind = ContentKind::Folder,
+       .contentPath = folderPath,
+       .taken = false},
+      {.dropped = {file, folder},
+       .kind = ContentKind::Folder,
+       .contentPath = folderPath,
+       .taken = false},
+      {.dropped = {}, .kind = ContentKind::Folder, .contentPath = folderPath, .taken = false},
       {.dropped = {dir_.Path("folder/../a.txt")}, .kind = ContentKind::File, .contentPath = file},
   };
 #ifndef _WIN32
@@ -634,6 +643,7 @@ TEST_F(CreatorPresenterTest, ADroppedFileOrFolderIsTakenAsTheChooserWouldTakeIt)
       {.dropped = {link + "/../b.txt"}, .kind = ContentKind::File, .contentPath = besideTarget});
 #endif
   for (const auto& c : cases) {
+    EXPECT_EQ(presenter_->AcceptsDrop(c.dropped), c.taken) << ::testing::PrintToString(c.dropped);
     presenter_->OnDrop(c.dropped);
     EXPECT_EQ(view_.kind, c.kind) << ::testing::PrintToString(c.dropped);
     EXPECT_EQ(view_.contentPath, c.contentPath) << ::testing::PrintToString(c.dropped);

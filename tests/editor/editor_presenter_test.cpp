@@ -13,6 +13,7 @@
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "editor/editor_messages.h"
+#include "editor/torrent_edits.h"
 #include "tests/editor/fake_editor_view.h"
 #include "tests/editor/torrent_fixture.h"
 #include "tests/support/environment.h"
@@ -257,6 +258,28 @@ TEST_F(EditorPresenterTest, SaveKeepsTheAcceptedTrackerLinesInOrderAndShowsTheFi
   const TorrentInfo saved = LoadSaved(path);
   EXPECT_EQ(saved.announce, "http://a.example/");
   EXPECT_EQ(saved.announceList, (Lines{"http://a.example/", "\t", " http://b.example/ "}));
+}
+
+// Either frontend's box gives its own line breaks: the rich edit CR LF (or CR alone), Qt's box a
+// line feed.
+TEST(TrackerText, IsSplitAtEveryKindOfLineBreak) {
+  const struct {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\n\r\nb\n", {"a", "", "b", ""}},
+      {"\n\r", {"", "", ""}},
+      {"a\n\rb", {"a", "", "b"}},
+      {" a \t\r\n", {" a \t", ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitTrackerText(c.text), c.lines) << ::testing::PrintToString(c.text);
+  }
 }
 
 TEST_F(EditorPresenterTest, SaveOfNoTrackerLinesLeavesBothTrackerKeysOut) {

@@ -28,6 +28,7 @@
 
 #include "core/torrent_loader.h"
 #include "editor/qt/tracker_box.h"
+#include "tests/editor/editor_layout_oracle.h"
 #include "tests/editor/editor_test_support.h"
 
 namespace seedcraft::testing {
@@ -40,45 +41,6 @@ class EditorWindowTest : public ::testing::Test {
 
 // ---- the window and its controls
 
-struct ControlLayout {
-  const char* name;
-  const char* className;
-  QRect geometry;
-  const char* caption;  // labels, buttons, the check box and the group box
-  bool readOnly;
-};
-
-const ControlLayout kLayout[] = {
-    {"fileLabel", "QLabel", {5, 15, 40, 15}, "Файл:", false},
-    {"pathEdit", "QLineEdit", {50, 10, 330, 20}, nullptr, false},
-    {"browseButton", "QPushButton", {385, 10, 30, 20}, "...", false},
-    {"trackersLabel", "QLabel", {5, 40, 75, 15}, "Трекеры:", false},
-    {"trackersBox", "seedcraft::TrackerBox", {5, 55, 410, 65}, nullptr, false},
-    {"publisherLabel", "QLabel", {5, 135, 110, 15}, "Публикатор:", false},
-    {"publisherEdit", "QLineEdit", {120, 130, 295, 20}, nullptr, false},
-    {"publisherUrlLabel", "QLabel", {5, 160, 110, 15}, "Адрес публикатора", false},
-    {"publisherUrlEdit", "QLineEdit", {120, 155, 295, 20}, nullptr, false},
-    {"commentLabel", "QLabel", {5, 185, 110, 15}, "Комментарий", false},
-    {"commentEdit", "QLineEdit", {120, 180, 295, 20}, nullptr, false},
-    {"createdByLabel", "QLabel", {5, 210, 110, 15}, "Создано:", false},
-    {"createdByEdit", "QLineEdit", {120, 205, 90, 20}, nullptr, false},
-    {"creationDateLabel", "QLabel", {225, 210, 90, 15}, "Дата создания:", false},
-    {"creationDateEdit", "QLineEdit", {320, 205, 95, 20}, nullptr, true},
-    {"totalSizeLabel", "QLabel", {5, 235, 110, 15}, "Размер, байт:", false},
-    {"totalSizeEdit", "QLineEdit", {120, 230, 90, 20}, nullptr, true},
-    {"pieceSizeLabel", "QLabel", {225, 235, 90, 15}, "Размер части:", false},
-    {"pieceSizeEdit", "QLineEdit", {320, 230, 95, 20}, nullptr, true},
-    {"infoHashGroup", "QGroupBox", {5, 255, 410, 194},
-     "При редактировании изменится идентификатор торрента 'INFO Hash'!", false},
-    {"infoHashLabel", "QLabel", {10, 280, 65, 15}, "INFO Hash:", false},
-    {"infoHashEdit", "QLineEdit", {80, 275, 330, 20}, nullptr, true},
-    {"privateCheck", "QCheckBox", {300, 304, 110, 15}, "Частный торрент", false},
-    {"rootFolderLabel", "QLabel", {10, 306, 94, 15}, "Корневая папка:", false},
-    {"rootFolderEdit", "QLineEdit", {108, 300, 180, 20}, nullptr, false},
-    {"fileList", "seedcraft::FileListView", {10, 330, 400, 110}, nullptr, false},
-    {"saveButton", "QPushButton", {330, 457, 80, 24}, "Сохранить", false},
-};
-
 QString CaptionOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
@@ -88,8 +50,8 @@ QString CaptionOf(const QWidget* control) {
 
 TEST_F(EditorWindowTest, WindowHasEveryControlInCreationOrderAtItsPlace) {
   EditorWindow& window = editor.window();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Редактирование Torrent файла"));
-  EXPECT_EQ(window.size(), QSize(428, 490));
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8(editor_oracle::kCaption));
+  EXPECT_EQ(window.size(), QSize(editor_oracle::kClientWidth, editor_oracle::kClientHeight));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -102,26 +64,25 @@ TEST_F(EditorWindowTest, WindowHasEveryControlInCreationOrderAtItsPlace) {
       controls.push_back(widget);
     }
   }
-  ASSERT_EQ(controls.size(), std::size(kLayout));
+  ASSERT_EQ(controls.size(), std::size(editor_oracle::kControls));
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlLayout& expected = kLayout[i];
-    SCOPED_TRACE(expected.name);
+    const OracleControl& expected = editor_oracle::kControls[i];
+    SCOPED_TRACE(expected.role);
     const QWidget* control = controls[i];
-    EXPECT_EQ(control->objectName().toStdString(), expected.name);
-    EXPECT_STREQ(control->metaObject()->className(), expected.className);
-    EXPECT_EQ(control->geometry(), expected.geometry);
-    if (expected.caption != nullptr) {
-      EXPECT_EQ(CaptionOf(control), QString::fromUtf8(expected.caption));
-    }
+    EXPECT_EQ(control->objectName().toStdString(), expected.role);
+    EXPECT_STREQ(control->metaObject()->className(), QtClassOf(expected));
+    EXPECT_EQ(control->geometry(),
+              QRect(expected.x, expected.y, expected.width, expected.height));
+    EXPECT_EQ(CaptionOf(control), QString::fromUtf8(expected.caption));
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-      EXPECT_EQ(edit->isReadOnly(), expected.readOnly);
+      EXPECT_EQ(edit->isReadOnly(), expected.Has("ES_READONLY"));
       EXPECT_TRUE(edit->text().isEmpty());
     }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+      EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask,
+                expected.Has("SS_RIGHT") ? Qt::AlignRight : Qt::AlignLeft);
+    }
   }
-  for (const char* rightAligned : {"creationDateLabel", "pieceSizeLabel"}) {
-    EXPECT_TRUE(editor.Find<QLabel>(rightAligned)->alignment() & Qt::AlignRight) << rightAligned;
-  }
-  EXPECT_TRUE(editor.Find<QLabel>("fileLabel")->alignment() & Qt::AlignLeft);
   EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
   EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
 }
@@ -130,10 +91,11 @@ TEST_F(EditorWindowTest, FileListIsATwoColumnReportWithGridAndSingleRowSelection
   QTableView* list = editor.Find<QTableView>("fileList");
   const QAbstractItemModel* model = list->model();
   ASSERT_EQ(model->columnCount(), 2);
-  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Файл"));
-  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Размер"));
-  EXPECT_EQ(list->horizontalHeader()->sectionSize(0), 290);
-  EXPECT_EQ(list->horizontalHeader()->sectionSize(1), 80);
+  for (int i = 0; i < 2; ++i) {
+    const auto& column = editor_oracle::kFileColumns[i];
+    EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(column.caption));
+    EXPECT_EQ(list->horizontalHeader()->sectionSize(i), column.width);
+  }
   EXPECT_FALSE(list->verticalHeader()->isVisible());
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);

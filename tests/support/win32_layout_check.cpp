@@ -1,8 +1,65 @@
 #include "tests/support/win32_layout_check.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 namespace seedcraft::testing {
+
+std::vector<ExpectedControl> ExpectedWin32Controls(std::span<const OracleControl> oracle) {
+  std::vector<ExpectedControl> controls;
+  for (const OracleControl& control : oracle) {
+    ExpectedControl expected{control.id, "", control.caption,
+                             {control.x, control.y, control.width, control.height}, 0, 0};
+    if (control.Is("static text")) {
+      expected.className = "Static";
+      expected.style = kLabelStyle;
+      if (control.Has("SS_RIGHT")) expected.style |= SS_RIGHT;
+      if (control.Has("SS_LEFTNOWORDWRAP")) expected.style |= SS_LEFTNOWORDWRAP;
+    } else if (control.Is("option button")) {
+      expected.className = "Button";
+      // Created with WS_TABSTOP, which the system takes from an option button whenever another of
+      // its group is checked: the group's tab stop is its checked button, the first at start.
+      expected.style = kChildStyle | BS_AUTORADIOBUTTON;
+      if (control.Has("WS_GROUP")) expected.style |= WS_GROUP | WS_TABSTOP;
+    } else if (control.Is("edit")) {
+      expected.className = "Edit";
+      expected.style = kEditStyle;
+      if (control.Has("ES_READONLY")) expected.style |= ES_READONLY;
+      if (control.Has("ES_MULTILINE")) expected.style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL;
+      expected.exStyle = WS_EX_CLIENTEDGE;
+    } else if (control.Is("push button")) {
+      expected.className = "Button";
+      expected.style = kPushStyle;
+    } else if (control.Is("group box")) {
+      expected.className = "Button";
+      expected.style = kChildStyle | BS_GROUPBOX | WS_GROUP;
+    } else if (control.Is("check box")) {
+      expected.className = "Button";
+      expected.style = kChildStyle | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP;
+    } else if (control.Is("combo box")) {
+      expected.className = "ComboBox";
+      // The control hands WS_BORDER and WS_VSCROLL on to its drop-down list.
+      expected.style = kChildStyle | CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP;
+    } else if (control.Is("progress bar")) {
+      expected.className = "msctls_progress32";
+      expected.style = kChildStyle | PBS_SMOOTH;
+    } else if (control.Is("rich edit")) {
+      // With visual styles on it has no edge of its own. It keeps WS_VSCROLL and WS_HSCROLL only
+      // while its text needs the bars.
+      expected.style = kChildStyle | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                       ES_NOHIDESEL | ES_WANTRETURN;
+    } else if (control.Is("list view")) {
+      expected.className = "SysListView32";
+      expected.style = kChildStyle | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS;
+      expected.exStyle = WS_EX_CLIENTEDGE;
+    } else {
+      ADD_FAILURE() << "no Win32 control for a " << control.kind;
+    }
+    controls.push_back(expected);
+  }
+  return controls;
+}
 
 void ExpectMainWindow(HWND window, const std::string& caption, int clientWidth, int clientHeight) {
   EXPECT_EQ(TextOf(window), caption);

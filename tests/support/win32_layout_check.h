@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tests/support/layout_oracle.h"
 #include "tests/support/win32_probe.h"
 
 namespace seedcraft::testing {
@@ -24,6 +26,10 @@ inline constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE;
 inline constexpr DWORD kLabelStyle = kChildStyle | WS_GROUP;
 inline constexpr DWORD kEditStyle = kChildStyle | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL;
 inline constexpr DWORD kPushStyle = kChildStyle | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP;
+
+// The controls of a window's design as Win32 controls: each kind's class and styles, and the
+// extra styles listed for the control. The rich edit's class is left to a check of its own.
+std::vector<ExpectedControl> ExpectedWin32Controls(std::span<const OracleControl> oracle);
 
 // The top-level window: its caption, its client size, the caption bar with the close box only,
 // shown and centred on the screen, its class taking double clicks.

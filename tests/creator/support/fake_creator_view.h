@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "creator/creator_layout.h"
 #include "creator/creator_view.h"
 
 namespace seedcraft::testing {
@@ -13,22 +16,69 @@ namespace seedcraft::testing {
 // made on any thread but the one that created the view is counted.
 class FakeCreatorView : public CreatorView {
  public:
-  ContentKind SelectedContentKind() const override { return kind; }
-  void SelectContentKind(ContentKind selected) override { kind = selected; }
-  std::string ContentPath() const override { return contentPath; }
-  void SetContentPath(const std::string& path) override { contentPath = path; }
-  std::string TorrentPath() const override { return torrentPath; }
-  void SetTorrentPath(const std::string& path) override { torrentPath = path; }
-  std::string TrackerText() const override { return trackerText; }
-  std::string Comment() const override { return comment; }
-  bool IsPrivateChecked() const override { return isPrivate; }
-  int PieceSizeIndex() const override { return pieceSizeIndex; }
-  void SetStatusText(const std::string& text) override {
-    CountForeignThread();
-    status = text;
-    statusHistory.push_back(text);
+  std::string ControlText(int id) const override {
+    using namespace creator_layout;
+    switch (id) {
+      case kContentPathEdit:
+        return contentPath;
+      case kTorrentPathEdit:
+        return torrentPath;
+      case kTrackersEdit:
+        return trackerText;
+      case kCommentEdit:
+        return comment;
+      default:
+        ADD_FAILURE() << "control " << id << " is not read";
+        return {};
+    }
   }
-  void SetProgress(int position) override {
+
+  void SetControlText(int id, const std::string& text) override {
+    using namespace creator_layout;
+    switch (id) {
+      case kContentPathEdit:
+        contentPath = text;
+        return;
+      case kTorrentPathEdit:
+        torrentPath = text;
+        return;
+      case kStatusLabel:
+        CountForeignThread();
+        status = text;
+        statusHistory.push_back(text);
+        return;
+      default:
+        ADD_FAILURE() << "control " << id << " is not written";
+    }
+  }
+
+  bool IsChecked(int id) const override {
+    using namespace creator_layout;
+    switch (id) {
+      case kFileOption:
+        return kind == ContentKind::File;
+      case kFolderOption:
+        return kind == ContentKind::Folder;
+      case kPrivateCheck:
+        return isPrivate;
+      default:
+        ADD_FAILURE() << "control " << id << " has no check";
+        return false;
+    }
+  }
+
+  void SelectOption(int id) override {
+    EXPECT_TRUE(id == creator_layout::kFileOption || id == creator_layout::kFolderOption) << id;
+    kind = id == creator_layout::kFolderOption ? ContentKind::Folder : ContentKind::File;
+  }
+
+  int SelectedItem(int id) const override {
+    EXPECT_EQ(id, creator_layout::kPieceSizeCombo);
+    return pieceSizeIndex;
+  }
+
+  void SetProgress(int id, int position) override {
+    EXPECT_EQ(id, creator_layout::kProgressBar);
     CountForeignThread();
     bar = position;
     barHistory.push_back(position);

@@ -10,6 +10,7 @@
 #include "creator/win32/creator_main_window.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_ui_loop.h"
+#include "tests/creator/creator_layout_oracle.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/win32_layout_check.h"
 #include "tests/support/win32_probe.h"
@@ -17,42 +18,11 @@
 namespace seedcraft {
 namespace {
 
+namespace creator_oracle = testing::creator_oracle;
 using testing::ExpectControls;
 using testing::ExpectMainWindow;
-using testing::kChildStyle;
-using testing::kEditStyle;
-using testing::kLabelStyle;
-using testing::kPushStyle;
 using testing::PressTab;
 using testing::TextOf;
-
-const std::vector<testing::ExpectedControl> kControls = {
-    {0, "Static", "Путь к файлам:", {10, 10, 200, 15}, kLabelStyle, 0},
-    {1, "Button", "Файл", {220, 10, 65, 15}, kChildStyle | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 0},
-    // Created with WS_TABSTOP, which the system takes from an option button whenever another of
-    // its group is checked: the group's tab stop is its checked button.
-    {2, "Button", "Папка", {295, 10, 75, 15}, kChildStyle | BS_AUTORADIOBUTTON, 0},
-    {3, "Edit", "", {10, 30, 335, 20}, kEditStyle | ES_READONLY, WS_EX_CLIENTEDGE},
-    {4, "Button", "...", {350, 30, 30, 20}, kPushStyle, 0},
-    {5, "Static", "Торрент файл:", {10, 65, 335, 15}, kLabelStyle, 0},
-    {6, "Edit", "", {10, 85, 335, 20}, kEditStyle | ES_READONLY, WS_EX_CLIENTEDGE},
-    {7, "Button", "...", {350, 85, 30, 20}, kPushStyle, 0},
-    {8, "Button", "Свойства торрента", {15, 120, 355, 205}, kChildStyle | BS_GROUPBOX | WS_GROUP, 0},
-    {9, "Static", "Трекеры:", {25, 140, 335, 15}, kLabelStyle, 0},
-    {10, "Edit", "", {25, 160, 335, 74}, kEditStyle | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
-     WS_EX_CLIENTEDGE},
-    {11, "Static", "Комментарий:", {25, 245, 330, 15}, kLabelStyle, 0},
-    {12, "Edit", "", {25, 265, 335, 20}, kEditStyle, WS_EX_CLIENTEDGE},
-    {13, "Static", "Размер частей:", {165, 300, 110, 15}, kLabelStyle | SS_RIGHT, 0},
-    {14, "Button", "Частный торрент", {25, 300, 120, 15},
-     kChildStyle | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0},
-    {15, "ComboBox", "Авто", {280, 295, 80, 22},
-     // The control hands WS_BORDER and WS_VSCROLL on to its drop-down list.
-     kChildStyle | CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 0},
-    {16, "msctls_progress32", "", {15, 350, 265, 15}, kChildStyle | PBS_SMOOTH, 0},
-    {17, "Button", "Создать", {295, 340, 75, 25}, kPushStyle, 0},
-    {18, "Static", "", {15, 335, 265, 15}, kLabelStyle | SS_LEFTNOWORDWRAP, 0},
-};
 
 class CreatorWindowLayoutTest : public ::testing::Test {
  protected:
@@ -65,11 +35,16 @@ class CreatorWindowLayoutTest : public ::testing::Test {
 };
 
 TEST_F(CreatorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {
-  ExpectMainWindow(window_.hwnd(), "C" "оздание торрента.", 384, 374);
+  ExpectMainWindow(window_.hwnd(), creator_oracle::kCaption, creator_oracle::kClientWidth,
+                   creator_oracle::kClientHeight);
 }
 
 TEST_F(CreatorWindowLayoutTest, EveryControlHasItsClassCaptionRectangleStyleAndFont) {
-  ExpectControls(window_.hwnd(), kControls);
+  std::vector<testing::ExpectedControl> controls =
+      testing::ExpectedWin32Controls(creator_oracle::kControls);
+  // The closed combo box shows its selected item.
+  controls[15].caption = "Авто";
+  ExpectControls(window_.hwnd(), controls);
 }
 
 TEST_F(CreatorWindowLayoutTest, StartsWithFileSelectedAutoPieceSizeEmptyBarAndFocusOnFile) {

@@ -13,7 +13,7 @@
 #include "core/torrent_loader.h"
 #include "creator/creator_messages.h"
 #include "creator/creator_presenter.h"
-#include "creator/win32/creator_controls.h"
+#include "creator/creator_layout.h"
 #include "creator/win32/creator_main_window.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_ui_loop.h"
@@ -24,7 +24,7 @@
 namespace seedcraft {
 namespace {
 
-using namespace creator_controls;
+using namespace creator_layout;
 using testing::Click;
 using testing::FakeDialogService;
 using testing::SetText;
@@ -92,12 +92,12 @@ TEST_F(CreatorWindowTest, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComm
   // Typed without an extension, with the .torrent filter: the extension is added.
   dialogs_.QueueFile(output, 0);
   Click(Control(kTorrentChooser));
-  EXPECT_EQ(TextOf(Control(kTorrentPath)), output + ".torrent");
-  SetText(Control(kTrackers), "  http://one.example/announce \r\n\r\n\t\r\nudp://two.example:6969");
-  SetText(Control(kComment), "Комментарий");
-  Click(Control(kPrivate));
-  SendMessageW(Control(kPieceSize), CB_SETCURSEL, 1, 0);
-  Click(Control(kCreate));
+  EXPECT_EQ(TextOf(Control(kTorrentPathEdit)), output + ".torrent");
+  SetText(Control(kTrackersEdit), "  http://one.example/announce \r\n\r\n\t\r\nudp://two.example:6969");
+  SetText(Control(kCommentEdit), "Комментарий");
+  Click(Control(kPrivateCheck));
+  SendMessageW(Control(kPieceSizeCombo), CB_SETCURSEL, 1, 0);
+  Click(Control(kCreateButton));
   EXPECT_TRUE(window_.presenter().HasJobThread());
   WaitForJobEnd();
 
@@ -105,7 +105,7 @@ TEST_F(CreatorWindowTest, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComm
   EXPECT_EQ(dialogs_.messages()[0].title, creator_messages::kBoxTitle);
   EXPECT_EQ(dialogs_.messages()[0].text, creator_messages::kCreated);
   EXPECT_EQ(dialogs_.messages()[0].icon, DialogService::Icon::Information);
-  EXPECT_EQ(SendMessageW(Control(kProgress), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(Control(kProgressBar), PBM_GETPOS, 0, 0), 100);
 
   TorrentInfo created;
   ASSERT_TRUE(LoadTorrent(output + ".torrent", created));
@@ -127,7 +127,7 @@ TEST_F(CreatorWindowTest, ClosingDuringAJobAndAnsweringYesStopsItAndLeavesNoFile
   const std::string output = dir_.Path("out.torrent");
   dialogs_.QueueFile(output, 1);
   Click(Control(kTorrentChooser));
-  Click(Control(kCreate));
+  Click(Control(kCreateButton));
   // No event has been taken since the start, so the job is held at its first progress hand-over:
   // it is still running when the close box is pressed.
   dialogs_.QueueAnswer(true);
@@ -139,8 +139,8 @@ TEST_F(CreatorWindowTest, ClosingDuringAJobAndAnsweringYesStopsItAndLeavesNoFile
   ASSERT_EQ(dialogs_.messages().size(), 1u);
   EXPECT_EQ(dialogs_.messages()[0].text, creator_messages::kAborted);
   EXPECT_EQ(dialogs_.messages()[0].icon, DialogService::Icon::Warning);
-  EXPECT_EQ(TextOf(Control(kStatus)), "");
-  EXPECT_EQ(SendMessageW(Control(kProgress), PBM_GETPOS, 0, 0), 0);
+  EXPECT_EQ(TextOf(Control(kStatusLabel)), "");
+  EXPECT_EQ(SendMessageW(Control(kProgressBar), PBM_GETPOS, 0, 0), 0);
   // Nothing but the content is left in the folder.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -163,10 +163,10 @@ TEST_F(CreatorWindowTest, AWindowDestroyedDuringAJobStopsItTakesNoMoreClicksAndL
     Click(window.Control(kContentChooser));
     dialogs.QueueFile(output, 1);
     Click(window.Control(kTorrentChooser));
-    Click(window.Control(kCreate));
+    Click(window.Control(kCreateButton));
     // Taken while the job stops, after the presenter has begun to go.
-    PostMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(kCreate, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(window.Control(kCreate)));
+    PostMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(kCreateButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window.Control(kCreateButton)));
     PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(window.presenter().HasJobThread());
   }
@@ -184,16 +184,16 @@ TEST_F(CreatorWindowTest, ClicksWhileAJobRunsDoNothingAndTheOptionsEmptyTheConte
   Click(Control(kContentChooser));
   dialogs_.QueueFile(dir_.Path("out.torrent"), 1);
   Click(Control(kTorrentChooser));
-  Click(Control(kCreate));
+  Click(Control(kCreateButton));
   Click(Control(kFolderOption));
   Click(Control(kContentChooser));
-  Click(Control(kCreate));
-  EXPECT_EQ(TextOf(Control(kContentPath)), content);
+  Click(Control(kCreateButton));
+  EXPECT_EQ(TextOf(Control(kContentPathEdit)), content);
   EXPECT_EQ(dialogs_.choosers().size(), 2u);
   WaitForJobEnd();
 
   Click(Control(kFileOption));
-  EXPECT_EQ(TextOf(Control(kContentPath)), "");
+  EXPECT_EQ(TextOf(Control(kContentPathEdit)), "");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "core/platform/files.h"
 #include "creator/progress_rules.h"
 #include "gui/qt/qt_ui_loop.h"
+#include "tests/creator/creator_layout_oracle.h"
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
@@ -55,6 +56,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeDialogService;
 using testing::TempDir;
+namespace creator_oracle = testing::creator_oracle;
 using Lines = std::vector<std::string>;
 
 const std::string kBoxTitle = "Создание торрента.";
@@ -252,54 +254,28 @@ int CaptionRoom(const QWidget* control) {
 }
 
 TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
-  EXPECT_EQ(window_->windowTitle(), QStringLiteral("C") + QStringLiteral("оздание торрента."));
+  EXPECT_EQ(window_->windowTitle(), QString::fromUtf8(creator_oracle::kCaption));
   EXPECT_EQ(window_->windowTitle().at(0), QChar(u'C'));
-  EXPECT_EQ(window_->size(), QSize(384, 374));
+  EXPECT_EQ(window_->size(), QSize(creator_oracle::kClientWidth, creator_oracle::kClientHeight));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
   EXPECT_FALSE(window_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
 
-  const struct {
-    const char* role;
-    const char* kind;
-    QRect geometry;
-    QString caption;
-  } controls[] = {
-      {"contentPathLabel", "QLabel", {10, 10, 200, 15}, QStringLiteral("Путь к файлам:")},
-      {"fileOption", "QRadioButton", {220, 10, 65, 15}, QStringLiteral("Файл")},
-      {"folderOption", "QRadioButton", {295, 10, 75, 15}, QStringLiteral("Папка")},
-      {"contentPathEdit", "QLineEdit", {10, 30, 335, 20}, QString()},
-      {"contentChooserButton", "QPushButton", {350, 30, 30, 20}, QStringLiteral("...")},
-      {"torrentPathLabel", "QLabel", {10, 65, 335, 15}, QStringLiteral("Торрент файл:")},
-      {"torrentPathEdit", "QLineEdit", {10, 85, 335, 20}, QString()},
-      {"torrentChooserButton", "QPushButton", {350, 85, 30, 20}, QStringLiteral("...")},
-      {"propertiesGroup", "QGroupBox", {15, 120, 355, 205}, QStringLiteral("Свойства торрента")},
-      {"trackersLabel", "QLabel", {25, 140, 335, 15}, QStringLiteral("Трекеры:")},
-      {"trackersEdit", "QPlainTextEdit", {25, 160, 335, 74}, QString()},
-      {"commentLabel", "QLabel", {25, 245, 330, 15}, QStringLiteral("Комментарий:")},
-      {"commentEdit", "QLineEdit", {25, 265, 335, 20}, QString()},
-      {"pieceSizeLabel", "QLabel", {165, 300, 110, 15}, QStringLiteral("Размер частей:")},
-      {"privateCheck", "QCheckBox", {25, 300, 120, 15}, QStringLiteral("Частный торрент")},
-      {"pieceSizeCombo", "QComboBox", {280, 295, 80, 22}, QString()},
-      {"progressBar", "QProgressBar", {15, 350, 265, 15}, QString()},
-      {"createButton", "QPushButton", {295, 340, 75, 25}, QStringLiteral("Создать")},
-      {"statusLabel", "QLabel", {15, 335, 265, 15}, QString()},
-  };
   std::vector<const QWidget*> children;
   for (const QObject* child : window_->children()) {
     if (child->isWidgetType()) {
       children.push_back(static_cast<const QWidget*>(child));
     }
   }
-  ASSERT_EQ(children.size(), std::size(controls));
+  ASSERT_EQ(children.size(), std::size(creator_oracle::kControls));
   for (std::size_t i = 0; i < children.size(); ++i) {
-    const auto& expected = controls[i];
+    const testing::OracleControl& expected = creator_oracle::kControls[i];
     const QWidget* control = children[i];
     SCOPED_TRACE(expected.role);
     EXPECT_EQ(control->objectName(), QString::fromLatin1(expected.role));
-    EXPECT_STREQ(control->metaObject()->className(), expected.kind);
-    EXPECT_EQ(control->geometry(), expected.geometry);
-    EXPECT_EQ(Caption(control), expected.caption);
+    EXPECT_STREQ(control->metaObject()->className(), testing::QtClassOf(expected));
+    EXPECT_EQ(control->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
+    EXPECT_EQ(Caption(control), QString::fromUtf8(expected.caption));
     EXPECT_TRUE(control->isVisible());
     EXPECT_LE(control->fontMetrics().horizontalAdvance(Caption(control)), CaptionRoom(control))
         << "the caption is cut off";
@@ -432,8 +408,9 @@ TEST_F(CreatorWindowTest, ADroppedFileOrFolderBecomesTheContent) {
   EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
   EXPECT_EQ(Control<QLineEdit>("commentEdit")->text(), QString());
 
-  // An empty file is refused as the chooser refuses it.
-  EXPECT_TRUE(Drop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
+  // An empty file is refused as the chooser refuses it, and the drag shows it.
+  EXPECT_FALSE(Drop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
+  EXPECT_FALSE(Drop(window_.get(), {file, folder}));
   EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
 
   QMimeData remote;
@@ -449,7 +426,7 @@ TEST_F(CreatorWindowTest, ADropDuringAJobChangesNothing) {
   platform::ScopedFileIo slowly(reads);
   StartSlowJob(dir_.Path("out.torrent"));
   const QString content = ContentPath();
-  Drop(window_.get(), {dir_.MakeFolder("folder")});
+  EXPECT_FALSE(Drop(window_.get(), {dir_.MakeFolder("folder")})) << "refused while a job runs";
   EXPECT_EQ(ContentPath(), content);
   EXPECT_FALSE(FolderSelected());
 

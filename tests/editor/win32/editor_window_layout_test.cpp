@@ -12,6 +12,7 @@
 #include "core/platform/windows/wide_text.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
+#include "tests/editor/editor_layout_oracle.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/win32_layout_check.h"
 #include "tests/support/win32_probe.h"
@@ -19,54 +20,10 @@
 namespace seedcraft {
 namespace {
 
+namespace editor_oracle = testing::editor_oracle;
 using testing::ExpectControls;
 using testing::ExpectMainWindow;
-using testing::kChildStyle;
-using testing::kEditStyle;
-using testing::kLabelStyle;
-using testing::kPushStyle;
 using testing::PressTab;
-
-constexpr DWORD kReadOnly = kEditStyle | ES_READONLY;
-constexpr DWORD kEdge = WS_EX_CLIENTEDGE;
-
-const std::vector<testing::ExpectedControl> kControls = {
-    {0, "Static", "Файл:", {5, 15, 40, 15}, kLabelStyle, 0},
-    {1, "Edit", "", {50, 10, 330, 20}, kEditStyle, kEdge},
-    {2, "Button", "...", {385, 10, 30, 20}, kPushStyle, 0},
-    {3, "Static", "Трекеры:", {5, 40, 75, 15}, kLabelStyle, 0},
-    // Its class and edge are checked on their own below. The control keeps WS_VSCROLL and
-    // WS_HSCROLL only while its text needs the bars.
-    {4, "", "", {5, 55, 410, 65},
-     kChildStyle | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL |
-         ES_WANTRETURN,
-     0},
-    {5, "Static", "Публикатор:", {5, 135, 110, 15}, kLabelStyle, 0},
-    {6, "Edit", "", {120, 130, 295, 20}, kEditStyle, kEdge},
-    {7, "Static", "Адрес публикатора", {5, 160, 110, 15}, kLabelStyle, 0},
-    {8, "Edit", "", {120, 155, 295, 20}, kEditStyle, kEdge},
-    {9, "Static", "Комментарий", {5, 185, 110, 15}, kLabelStyle, 0},
-    {10, "Edit", "", {120, 180, 295, 20}, kEditStyle, kEdge},
-    {11, "Static", "Создано:", {5, 210, 110, 15}, kLabelStyle, 0},
-    {12, "Edit", "", {120, 205, 90, 20}, kEditStyle, kEdge},
-    {13, "Static", "Дата создания:", {225, 210, 90, 15}, kLabelStyle | SS_RIGHT, 0},
-    {14, "Edit", "", {320, 205, 95, 20}, kReadOnly, kEdge},
-    {15, "Static", "Размер, байт:", {5, 235, 110, 15}, kLabelStyle, 0},
-    {16, "Edit", "", {120, 230, 90, 20}, kReadOnly, kEdge},
-    {17, "Static", "Размер части:", {225, 235, 90, 15}, kLabelStyle | SS_RIGHT, 0},
-    {18, "Edit", "", {320, 230, 95, 20}, kReadOnly, kEdge},
-    {19, "Button", "При редактировании изменится идентификатор торрента 'INFO Hash'!",
-     {5, 255, 410, 194}, kChildStyle | BS_GROUPBOX | WS_GROUP, 0},
-    {20, "Static", "INFO Hash:", {10, 280, 65, 15}, kLabelStyle, 0},
-    {21, "Edit", "", {80, 275, 330, 20}, kReadOnly, kEdge},
-    {22, "Button", "Частный торрент", {300, 304, 110, 15},
-     kChildStyle | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0},
-    {23, "Static", "Корневая папка:", {10, 306, 94, 15}, kLabelStyle, 0},
-    {24, "Edit", "", {108, 300, 180, 20}, kEditStyle, kEdge},
-    {25, "SysListView32", "", {10, 330, 400, 110},
-     kChildStyle | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDATA, kEdge},
-    {26, "Button", "Сохранить", {330, 457, 80, 24}, kPushStyle, 0},
-};
 
 class EditorWindowLayoutTest : public ::testing::Test {
  protected:
@@ -78,12 +35,17 @@ class EditorWindowLayoutTest : public ::testing::Test {
 };
 
 TEST_F(EditorWindowLayoutTest, TheWindowHasItsCaptionFixedClientSizeAndCloseBoxOnly) {
-  ExpectMainWindow(window_.hwnd(), "Редактирование Torrent файла", 428, 490);
+  ExpectMainWindow(window_.hwnd(), editor_oracle::kCaption, editor_oracle::kClientWidth,
+                   editor_oracle::kClientHeight);
   EXPECT_EQ(GetFocus(), window_.Control(2));
 }
 
 TEST_F(EditorWindowLayoutTest, EveryControlHasItsClassCaptionRectangleStyleAndFont) {
-  ExpectControls(window_.hwnd(), kControls);
+  std::vector<testing::ExpectedControl> controls =
+      testing::ExpectedWin32Controls(editor_oracle::kControls);
+  // The rows are asked for as they are drawn.
+  controls[25].style |= LVS_OWNERDATA;
+  ExpectControls(window_.hwnd(), controls);
 }
 
 // Wine's rich edit names itself after the 1.0 class and answers no WM_GETFONT, so the class is
@@ -113,7 +75,8 @@ TEST_F(EditorWindowLayoutTest, WithVisualStylesTheTrackersBoxHasTheThemedBorderI
   EXPECT_EQ(GetWindowLongW(trackers, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   const HTHEME theme = OpenThemeData(trackers, L"Edit");
   ASSERT_NE(theme, nullptr);
-  RECT outer{0, 0, 410, 65};
+  const testing::OracleControl& box = editor_oracle::kControls[4];
+  RECT outer{0, 0, box.width, box.height};
   RECT content{};
   ASSERT_HRESULT_SUCCEEDED(
       GetThemeBackgroundContentRect(theme, nullptr, EP_EDITTEXT, ETS_NORMAL, &outer, &content));
@@ -132,16 +95,16 @@ TEST_F(EditorWindowLayoutTest, TheFileListHasTwoColumnsFullRowSelectionGridLines
   EXPECT_EQ(extended & wanted, wanted);
   const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
-  const std::vector<std::pair<std::string, int>> columns = {{"Файл", 290}, {"Размер", 80}};
   for (int i = 0; i < 2; ++i) {
+    const auto& expected = editor_oracle::kFileColumns[i];
     wchar_t text[32] = {};
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.pszText = text;
     column.cchTextMax = 32;
     ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column)));
-    EXPECT_EQ(platform::Utf8FromWide(text), columns[static_cast<std::size_t>(i)].first);
-    EXPECT_EQ(column.cx, columns[static_cast<std::size_t>(i)].second);
+    EXPECT_EQ(platform::Utf8FromWide(text), expected.caption);
+    EXPECT_EQ(column.cx, expected.width);
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
   }
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);

@@ -11,7 +11,7 @@
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "editor/editor_messages.h"
-#include "editor/win32/editor_controls.h"
+#include "editor/editor_layout.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
 #include "tests/editor/torrent_fixture.h"
@@ -22,7 +22,7 @@
 namespace seedcraft {
 namespace {
 
-using namespace editor_controls;
+using namespace editor_layout;
 using testing::CellText;
 using testing::Click;
 using testing::FakeDialogService;
@@ -41,11 +41,11 @@ class EditorWindowTest : public ::testing::Test {
   std::string Open(const std::string& name, const TorrentFixture& torrent) {
     const std::string path = dir_.WriteFile(name, torrent.Bytes());
     dialogs_.QueueFile(path);
-    Click(Control(kChooser));
+    Click(Control(kBrowseButton));
     return path;
   }
   int RowCount() const {
-    return static_cast<int>(SendMessageW(Control(kFiles), LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Control(kFileList), LVM_GETITEMCOUNT, 0, 0));
   }
 
   ProgramStart start_;
@@ -59,53 +59,53 @@ TEST_F(EditorWindowTest, TheChooserShowsEveryFieldOfAFolderTorrentInItsControls)
   const std::string path = Open("folder.torrent", torrent);
 
   EXPECT_TRUE(dialogs_.messages().empty());
-  EXPECT_EQ(TextOf(Control(kPath)), path);
+  EXPECT_EQ(TextOf(Control(kPathEdit)), path);
   // The rich edit hands its lines back with CR LF between them.
-  EXPECT_EQ(TextOf(Control(kTrackers)),
+  EXPECT_EQ(TextOf(Control(kTrackersBox)),
             "http://main.example/announce\r\nhttp://one.example/announce\r\n"
             "udp://two.example:6969");
-  EXPECT_EQ(TextOf(Control(kPublisher)), "Издатель");
-  EXPECT_EQ(TextOf(Control(kPublisherUrl)), "http://publisher.example/");
-  EXPECT_EQ(TextOf(Control(kComment)), "Комментарий к раздаче");
-  EXPECT_EQ(TextOf(Control(kCreatedBy)), "mktorrent 1.1");
-  EXPECT_EQ(TextOf(Control(kCreationDate)), "14.11.2023 22:13");
-  EXPECT_EQ(TextOf(Control(kTotalSize)), "12416678");
-  EXPECT_EQ(TextOf(Control(kPieceSize)), "262144");
-  EXPECT_EQ(TextOf(Control(kInfoHash)), torrent.InfoHash());
-  EXPECT_EQ(TextOf(Control(kRootFolder)), "Папка");
-  EXPECT_TRUE(IsWindowEnabled(Control(kRootFolder)));
-  EXPECT_EQ(SendMessageW(Control(kPrivate), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(TextOf(Control(kPublisherEdit)), "Издатель");
+  EXPECT_EQ(TextOf(Control(kPublisherUrlEdit)), "http://publisher.example/");
+  EXPECT_EQ(TextOf(Control(kCommentEdit)), "Комментарий к раздаче");
+  EXPECT_EQ(TextOf(Control(kCreatedByEdit)), "mktorrent 1.1");
+  EXPECT_EQ(TextOf(Control(kCreationDateEdit)), "14.11.2023 22:13");
+  EXPECT_EQ(TextOf(Control(kTotalSizeEdit)), "12416678");
+  EXPECT_EQ(TextOf(Control(kPieceSizeEdit)), "262144");
+  EXPECT_EQ(TextOf(Control(kInfoHashEdit)), torrent.InfoHash());
+  EXPECT_EQ(TextOf(Control(kRootFolderEdit)), "Папка");
+  EXPECT_TRUE(IsWindowEnabled(Control(kRootFolderEdit)));
+  EXPECT_EQ(SendMessageW(Control(kPrivateCheck), BM_GETCHECK, 0, 0), BST_CHECKED);
   ASSERT_EQ(RowCount(), 3);
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"readme.txt", "1000"},
       {"docs" + kSeparator + "guide.pdf", "70000"},
       {"media" + kSeparator + "season 1" + kSeparator + "episode.mkv", "12345678"}};
   for (int row = 0; row < 3; ++row) {
-    EXPECT_EQ(CellText(Control(kFiles), row, 0), rows[static_cast<std::size_t>(row)].first);
-    EXPECT_EQ(CellText(Control(kFiles), row, 1), rows[static_cast<std::size_t>(row)].second);
+    EXPECT_EQ(CellText(Control(kFileList), row, 0), rows[static_cast<std::size_t>(row)].first);
+    EXPECT_EQ(CellText(Control(kFileList), row, 1), rows[static_cast<std::size_t>(row)].second);
   }
 
   // A second torrent replaces every line and row of the first.
   Open("file.torrent", testing::SampleFileTorrent());
-  EXPECT_EQ(TextOf(Control(kTrackers)), "http://single.example/announce");
-  EXPECT_EQ(TextOf(Control(kPublisher)), "");
-  EXPECT_EQ(TextOf(Control(kRootFolder)), "");
-  EXPECT_FALSE(IsWindowEnabled(Control(kRootFolder)));
-  EXPECT_EQ(SendMessageW(Control(kPrivate), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(TextOf(Control(kTrackersBox)), "http://single.example/announce");
+  EXPECT_EQ(TextOf(Control(kPublisherEdit)), "");
+  EXPECT_EQ(TextOf(Control(kRootFolderEdit)), "");
+  EXPECT_FALSE(IsWindowEnabled(Control(kRootFolderEdit)));
+  EXPECT_EQ(SendMessageW(Control(kPrivateCheck), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   ASSERT_EQ(RowCount(), 1);
-  EXPECT_EQ(CellText(Control(kFiles), 0, 0), "a.txt");
-  EXPECT_EQ(CellText(Control(kFiles), 0, 1), "40000");
+  EXPECT_EQ(CellText(Control(kFileList), 0, 0), "a.txt");
+  EXPECT_EQ(CellText(Control(kFileList), 0, 1), "40000");
 }
 
 TEST_F(EditorWindowTest, SaveWritesTheChangedCommentAndTrackerAndShowsTheFileAgain) {
   const std::string path = Open("folder.torrent", testing::SampleFolderTorrent());
-  SetText(Control(kComment), "Новый комментарий");
+  SetText(Control(kCommentEdit), "Новый комментарий");
   // Typed lines: a changed first tracker, a blank line and one of spaces (both dropped), and a
   // line with a leading space, which is kept as it stands.
-  SetText(Control(kTrackers), "http://new.example/announce\r\n\r\n   \r\n udp://two.example:6969");
-  SendMessageW(Control(kPrivate), BM_SETCHECK, BST_UNCHECKED, 0);
-  SetText(Control(kRootFolder), "Другая папка");
-  Click(Control(kSave));
+  SetText(Control(kTrackersBox), "http://new.example/announce\r\n\r\n   \r\n udp://two.example:6969");
+  SendMessageW(Control(kPrivateCheck), BM_SETCHECK, BST_UNCHECKED, 0);
+  SetText(Control(kRootFolderEdit), "Другая папка");
+  Click(Control(kSaveButton));
 
   ASSERT_EQ(dialogs_.messages().size(), 1u);
   EXPECT_EQ(dialogs_.messages()[0].text, editor_messages::kSaved);
@@ -121,8 +121,8 @@ TEST_F(EditorWindowTest, SaveWritesTheChangedCommentAndTrackerAndShowsTheFileAga
   EXPECT_EQ(saved.info.name, "Другая папка");
   EXPECT_EQ(saved.creationDate, 1700000000);
   // Shown again from the file: the new info hash and only the accepted lines.
-  EXPECT_EQ(TextOf(Control(kInfoHash)), saved.infoHash);
-  EXPECT_EQ(TextOf(Control(kTrackers)),
+  EXPECT_EQ(TextOf(Control(kInfoHashEdit)), saved.infoHash);
+  EXPECT_EQ(TextOf(Control(kTrackersBox)),
             "http://new.example/announce\r\n udp://two.example:6969");
 
   const char* results = std::getenv("SEEDCRAFT_WIN32_RESULTS");
@@ -137,15 +137,15 @@ TEST_F(EditorWindowTest, ATrackerThatLooksLikeRtfIsShownAndSavedAsItsPlainText) 
   TorrentFixture torrent = testing::SampleFileTorrent();
   torrent.announce = "{\\rtf1 http://rtf.example/}";
   const std::string path = Open("rtf.torrent", torrent);
-  EXPECT_EQ(TextOf(Control(kTrackers)), "{\\rtf1 http://rtf.example/}");
-  Click(Control(kSave));
+  EXPECT_EQ(TextOf(Control(kTrackersBox)), "{\\rtf1 http://rtf.example/}");
+  Click(Control(kSaveButton));
   TorrentInfo saved;
   ASSERT_TRUE(LoadTorrent(path, saved));
   EXPECT_EQ(saved.announceList, std::vector<std::string>{"{\\rtf1 http://rtf.example/}"});
 }
 
 TEST_F(EditorWindowTest, SaveWithoutAChosenFileWarnsAndWritesNothing) {
-  Click(Control(kSave));
+  Click(Control(kSaveButton));
   ASSERT_EQ(dialogs_.messages().size(), 1u);
   EXPECT_EQ(dialogs_.messages()[0].text, editor_messages::kChoosePath);
   EXPECT_EQ(dialogs_.messages()[0].icon, DialogService::Icon::Warning);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "core/platform/windows/wide_text.h"
+#include "tests/creator/creator_layout_oracle.h"
+#include "tests/editor/editor_layout_oracle.h"
 #include "tests/support/win32_probe.h"
 
 namespace seedcraft {
@@ -191,18 +194,24 @@ TEST_P(ProgramWindowTest, OpensItsWindowAndEndsWithCodeZeroWhenClosed) {
   RunningProgram running(program.path);
   ASSERT_NE(running.window(), nullptr);
   EXPECT_EQ(testing::TextOf(running.window()), program.caption);
+  // At the screen's scale, when the run sets one: the program's own manifest makes it aware of it.
+  const char* dpi = std::getenv("SEEDCRAFT_EXPECTED_DPI");
+  const int scale = dpi != nullptr ? std::atoi(dpi) : 96;
   RECT client;
   GetClientRect(running.window(), &client);
-  EXPECT_EQ(client.right, program.clientWidth);
-  EXPECT_EQ(client.bottom, program.clientHeight);
+  EXPECT_NEAR(client.right, MulDiv(program.clientWidth, scale, 96), 1);
+  EXPECT_NEAR(client.bottom, MulDiv(program.clientHeight, scale, 96), 1);
   EXPECT_EQ(running.CloseAndWait(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothPrograms, ProgramWindowTest,
-    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "C" "оздание торрента.", 384, 374},
-                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "Редактирование Torrent файла", 428,
-                                  490}));
+    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, testing::creator_oracle::kCaption,
+                                  testing::creator_oracle::kClientWidth,
+                                  testing::creator_oracle::kClientHeight},
+                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, testing::editor_oracle::kCaption,
+                                  testing::editor_oracle::kClientWidth,
+                                  testing::editor_oracle::kClientHeight}));
 
 // The creator's controls, by their numbers.
 constexpr int kFileOption = 1;
