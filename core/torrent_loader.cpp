@@ -39,6 +39,9 @@ void MergeMainTracker(TorrentInfo& record) {
 
 bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kFileSizeLimit; }
 
+// ValidateTorrent, for a record that holds `pieceCount` hashes or only counted them.
+bool ValidateDecoded(TorrentInfo& record, std::size_t pieceCount);
+
 // Decodes and checks the data of a file of a loadable size, as its path `fileName` names it.
 bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string& fileName,
                   TorrentInfo& record) {
@@ -100,18 +103,29 @@ bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
   return true;
 }
 
-bool LoadTorrentData(const std::uint8_t* data, std::int64_t size, TorrentInfo& record) {
-  record = TorrentInfo{};
-  if (!HasLoadableSize(size)) return Fail(record, LoadError::BadFileSize, std::string());
-  const bool loaded = DecodeLoaded(data, size, std::string(), record);
-  record.loaded = LoadedFile{};
-  return loaded;
+bool WouldLoad(const std::uint8_t* data, std::int64_t size) {
+  if (!HasLoadableSize(size)) return false;
+  TorrentInfo record;
+  bool failed = false;
+  std::size_t pieceCount = 0;
+  try {
+    pieceCount = DecodeCountingPieces(size - 1, data, record, failed);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return !failed && ValidateDecoded(record, pieceCount);
 }
 
 bool ValidateTorrent(TorrentInfo& record) {
+  return ValidateDecoded(record, record.info.pieces.size());
+}
+
+namespace {
+
+bool ValidateDecoded(TorrentInfo& record, std::size_t pieceCount) {
   const InfoSection& info = record.info;
   if (info.files.empty() || info.files.back().path.empty()) return false;
-  if (record.infoHash.empty() || info.pieces.empty()) return false;
+  if (record.infoHash.empty() || pieceCount == 0) return false;
 
   std::int64_t total = 0;
   // No client can use a file of negative size, even where the totals still add up.
@@ -120,7 +134,7 @@ bool ValidateTorrent(TorrentInfo& record) {
   }
   if (info.pieceLength < 16384) return false;
 
-  const auto count = static_cast<std::int64_t>(info.pieces.size());
+  const auto count = static_cast<std::int64_t>(pieceCount);
   std::int64_t covered = 0;
   std::int64_t coveredButLast = 0;
   if (!MultiplyChecked(info.pieceLength, count, covered) ||
@@ -133,5 +147,7 @@ bool ValidateTorrent(TorrentInfo& record) {
   if (record.multiFile == 1) return true;
   return info.files.size() == 1 && info.files.front().path.size() == 1;
 }
+
+}  // namespace
 
 }  // namespace seedcraft
