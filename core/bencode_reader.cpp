@@ -231,6 +231,14 @@ bool IsSteppedOverKey(std::string_view key) {
   return EqualsAsciiLowercase(key, "file tree") || IsPieceLayersKey(key);
 }
 
+// Grow with every text that reads otherwise in the record's encoding than it would as UTF-8, and
+// with every one of them read as UTF-16.
+struct TextCounts {
+  std::uint64_t foreign = 0;
+  std::uint64_t utf16 = 0;
+  bool operator==(const TextCounts&) const = default;
+};
+
 // State of one walk over the data, shared by all its levels.
 struct Walk {
   std::int64_t last;
@@ -243,8 +251,7 @@ struct Walk {
   std::uint64_t effects = 0;
   // Grows with every change of the record's encoding.
   std::uint64_t encodingChanges = 0;
-  // Grows with every text that reads otherwise in the record's encoding than it would as UTF-8.
-  std::uint64_t foreignTexts = 0;
+  TextCounts texts;
   // A check of loadability: the hashes are only counted, and nothing is kept for a save.
   bool counting = false;
   std::size_t pieceCount = 0;
@@ -327,44 +334,53 @@ struct PairReading {
   bool open = false;
   bool keepable = false;
   std::uint64_t effects = 0;
-  std::uint64_t foreignTexts = 0;
+  TextCounts texts;  // before the key was read
   KeptPair kept;
 };
 
-void OpenPair(const Walk& walk, Level level, std::int64_t tokenStart, std::string_view key,
-              PairReading& pair) {
+void OpenPair(const Walk& walk, TextCounts textsBeforeKey, Level level, std::int64_t tokenStart,
+              std::string_view key, PairReading& pair) {
   std::int64_t length = 0;
   std::int64_t start = 0;
   ReadLengthPrefix(walk.data, tokenStart, length, start);
   pair.open = true;
   pair.keepable = !NamesWrittenField(level, key);
   pair.effects = walk.effects;
-  pair.foreignTexts = walk.foreignTexts;
+  pair.texts = textsBeforeKey;
   pair.kept = KeptPair{.key = {start, length},
                        .pair = {tokenStart, 0},
                        .describesInfo = level == Level::Top && IsPieceLayersKey(key)};
 }
 
 // Keeps the pair when it fed no field and reads the same once the saved file declares UTF-8: its
-// texts were read as UTF-8, or its bytes are UTF-8 (what every other client reads them as).
+// texts were read as UTF-8, or its bytes are UTF-8 (what every other client reads them as). Read
+// as UTF-16, its keys matched no field whatever they say, so that it feeding none tells nothing.
 void ClosePair(Walk& walk, PairReading& pair, std::vector<KeptPair>& kept) {
   pair.open = false;
-  if (!pair.keepable || walk.effects != pair.effects) return;
+  if (!pair.keepable || walk.effects != pair.effects || walk.texts.utf16 != pair.texts.utf16) {
+    return;
+  }
   pair.kept.pair.size = walk.position - pair.kept.pair.start;
-  if (walk.foreignTexts != pair.foreignTexts &&
+  if (walk.texts.foreign != pair.texts.foreign &&
       !IsWellFormedUtf8(Bytes(walk.data, pair.kept.pair.start, pair.kept.pair.size))) {
     return;
   }
   if (!Append(kept, pair.kept, walk.record)) walk.failed = true;
 }
 
-// Whether a text token read in the record's encoding reads otherwise than as UTF-8.
-bool ReadsForeign(const Walk& walk, std::int64_t tokenStart) {
+// Counts the text token just read in the record's encoding where it reads otherwise than as UTF-8.
+void CountText(Walk& walk, std::int64_t tokenStart) {
   const TextEncoding encoding = walk.record.encoding;
-  if (encoding == TextEncoding::Utf8) return false;
+  if (encoding == TextEncoding::Utf8) return;
   const std::string_view token = Bytes(walk.data, tokenStart, walk.position - tokenStart);
   // The length prefix is ASCII; an empty text reads as empty in every encoding.
-  return encoding == TextEncoding::Utf16 ? token.find(':') + 1 < token.size() : !IsAscii(token);
+  if (encoding == TextEncoding::Utf16) {
+    if (token.find(':') + 1 == token.size()) return;
+    ++walk.texts.utf16;
+  } else if (IsAscii(token)) {
+    return;
+  }
+  ++walk.texts.foreign;
 }
 
 // The pairs of a file's dictionary go with the file that is last when the dictionary closes: the
@@ -409,7 +425,7 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   }
   ++walk.position;
   const std::uint64_t encodingChangesAtInfo = walk.encodingChanges;
-  const std::uint64_t foreignTextsAtInfo = walk.foreignTexts;
+  const TextCounts textsAtInfo = walk.texts;
   DecodeLevel(walk, depth + 1, static_cast<char>(type), currentKey, childLevel, keptPairs);
   if (childLevel == Level::File && keptPairs != nullptr) KeepFilePairs(walk, childPairs);
   if (infoStart == 0) return;
@@ -424,7 +440,7 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   ++walk.effects;
   if (walk.counting || childLevel != Level::Info) return;
   const bool readsAsUtf8 = walk.encodingChanges == encodingChangesAtInfo &&
-                           walk.foreignTexts == foreignTextsAtInfo;
+                           walk.texts == textsAtInfo;
   record.loaded.info = readsAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
   record.loaded.infoPairs = std::move(childPairs);
 }
@@ -485,7 +501,8 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
       } else {
         std::string text = ParseString(data, position, walk.last, record.encoding, walk.failed);
         if (walk.failed) return;
-        if (ReadsForeign(walk, tokenStart)) ++walk.foreignTexts;
+        const TextCounts textsBefore = walk.texts;
+        CountText(walk, tokenStart);
         if (inDictionary) {
           if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
             record.multiFile = 1;
@@ -493,7 +510,7 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
             afterFilesMarker = true;
             ++walk.effects;
           } else if (!keyPending && !text.empty()) {
-            if (keptPairs != nullptr) OpenPair(walk, level, tokenStart, text, pair);
+            if (keptPairs != nullptr) OpenPair(walk, textsBefore, level, tokenStart, text, pair);
             if (IsSteppedOverKey(text)) {
               skipPending = true;
             } else {

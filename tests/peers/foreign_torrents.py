@@ -87,6 +87,8 @@ def describe(path):
         "piece_length": info.piece_length(),
         "num_pieces": info.num_pieces(),
         "files": [[files.file_path(i), files.file_size(i)] for i in range(files.num_files())],
+        "pad_files": [i for i in range(files.num_files())
+                      if files.file_flags(i) & lt.file_storage.flag_pad_file],
     }
 
 
