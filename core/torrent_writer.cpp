@@ -91,6 +91,10 @@ class KeptPairWriter {
       Write(pairs_[next_]);
     }
   }
+  void SkipBefore(std::string_view key) {
+    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
+    }
+  }
 
  private:
   void Write(const KeptText& pair) {
@@ -296,7 +300,9 @@ void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* dig
     WriteKey(out, "name");
     WriteBencodeString(out, SingleFileName(info));
   } else if (!info.files.empty()) {
-    pairs.WriteBefore("files");
+    // "files" must be the first key: only there does the loader take the dictionary for a
+    // folder's. The rare pairs that sort before it are left out.
+    pairs.SkipBefore("files");
     WriteFileList(out, info, kept.filePairs);
     pairs.WriteBefore("name");
     WriteKey(out, "name");

@@ -71,7 +71,9 @@ def describe(path):
         data = source.read()
     pairs = top_level_pairs(data)
     raw = dict(pairs)
-    info = lt.torrent_info(lt.bdecode(data))
+    # From the file's own bytes: a decoded and encoded again dictionary would have its keys sorted,
+    # and so another info hash where they were not.
+    info = lt.torrent_info(path)
     hashes = info.info_hashes()
     files = info.files()
     return {
