@@ -252,9 +252,10 @@ struct Walk {
   // Grows with every change of the record's encoding.
   std::uint64_t encodingChanges = 0;
   TextCounts texts;
-  // A check of loadability: the hashes are only counted, and nothing is kept for a save.
+  // A check of loadability: the hashes are only counted, the info dictionary is only found, and
+  // nothing is kept for a save.
   bool counting = false;
-  std::size_t pieceCount = 0;
+  Counted counted;
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -292,7 +293,7 @@ bool ReadPieces(Walk& walk) {
   std::int64_t length = 0;
   std::int64_t start = 0;
   if (!ReadPiecesPrefix(walk.data, walk.position, walk.last, length, start)) return false;
-  walk.pieceCount = static_cast<std::size_t>(length / kDigestSize);
+  walk.counted.pieces = static_cast<std::size_t>(length / kDigestSize);
   walk.position = start + length;
   return true;
 }
@@ -435,10 +436,14 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
     walk.failed = true;
     return;
   }
+  ++walk.effects;
+  if (walk.counting) {
+    walk.counted.infoHashed = true;
+    return;
+  }
   record.infoHash =
       ToHex(Sha1(walk.data + infoStart, static_cast<std::size_t>(position - infoStart)));
-  ++walk.effects;
-  if (walk.counting || childLevel != Level::Info) return;
+  if (childLevel != Level::Info) return;
   const bool readsAsUtf8 = walk.encodingChanges == encodingChangesAtInfo &&
                            walk.texts == textsAtInfo;
   record.loaded.info = readsAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
@@ -616,8 +621,8 @@ void DecodeValue(int depth, char containerType, std::int64_t last, const std::st
               nullptr);
 }
 
-std::size_t DecodeCountingPieces(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
-                                 bool& failed) {
+Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
+                       bool& failed) {
   std::int64_t position = 0;
   Walk walk{.last = last,
             .data = data,
@@ -626,7 +631,7 @@ std::size_t DecodeCountingPieces(std::int64_t last, const std::uint8_t* data, To
             .failed = failed,
             .counting = true};
   DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
-  return walk.pieceCount;
+  return walk.counted;
 }
 
 }  // namespace seedcraft

@@ -29,10 +29,17 @@ void DecodeValue(int depth, char containerType, std::int64_t last, const std::st
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed);
 
+// What a check of loadability learns in place of the piece hashes and the info hash.
+struct Counted {
+  std::size_t pieces = 0;   // the hashes of the last "pieces" value
+  bool infoHashed = false;  // whether an info dictionary closed, whose hash a load would take
+};
+
 // The walk of DecodeValue from the top level, for a check of whether the data would load: the
-// hashes of "pieces" are only counted, and their number returned, and nothing is kept for a save.
-std::size_t DecodeCountingPieces(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
-                                 bool& failed);
+// hashes of "pieces" are only counted and the info dictionary only found, and nothing is kept for
+// a save.
+Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
+                       bool& failed);
 
 // The integer token at `position` (its "i"). On success the position moves past its "e".
 std::int64_t ParseInteger(const std::uint8_t* data, std::int64_t& position, bool& failed);

@@ -39,8 +39,8 @@ void MergeMainTracker(TorrentInfo& record) {
 
 bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kFileSizeLimit; }
 
-// ValidateTorrent, for a record that holds `pieceCount` hashes or only counted them.
-bool ValidateDecoded(TorrentInfo& record, std::size_t pieceCount);
+// ValidateTorrent, for a record that holds its piece hashes and info hash or had them counted.
+bool ValidateDecoded(TorrentInfo& record, Counted counted);
 
 // Decodes and checks the data of a file of a loadable size, as its path `fileName` names it.
 bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string& fileName,
@@ -107,25 +107,26 @@ bool WouldLoad(const std::uint8_t* data, std::int64_t size) {
   if (!HasLoadableSize(size)) return false;
   TorrentInfo record;
   bool failed = false;
-  std::size_t pieceCount = 0;
+  Counted counted;
   try {
-    pieceCount = DecodeCountingPieces(size - 1, data, record, failed);
+    counted = DecodeCounting(size - 1, data, record, failed);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return !failed && ValidateDecoded(record, pieceCount);
+  return !failed && ValidateDecoded(record, counted);
 }
 
 bool ValidateTorrent(TorrentInfo& record) {
-  return ValidateDecoded(record, record.info.pieces.size());
+  return ValidateDecoded(record, {.pieces = record.info.pieces.size(),
+                                  .infoHashed = !record.infoHash.empty()});
 }
 
 namespace {
 
-bool ValidateDecoded(TorrentInfo& record, std::size_t pieceCount) {
+bool ValidateDecoded(TorrentInfo& record, Counted counted) {
   const InfoSection& info = record.info;
   if (info.files.empty() || info.files.back().path.empty()) return false;
-  if (record.infoHash.empty() || pieceCount == 0) return false;
+  if (!counted.infoHashed || counted.pieces == 0) return false;
 
   std::int64_t total = 0;
   // No client can use a file of negative size, even where the totals still add up.
@@ -134,7 +135,7 @@ bool ValidateDecoded(TorrentInfo& record, std::size_t pieceCount) {
   }
   if (info.pieceLength < 16384) return false;
 
-  const auto count = static_cast<std::int64_t>(pieceCount);
+  const auto count = static_cast<std::int64_t>(counted.pieces);
   std::int64_t covered = 0;
   std::int64_t coveredButLast = 0;
   if (!MultiplyChecked(info.pieceLength, count, covered) ||

@@ -95,6 +95,14 @@ class KeptPairWriter {
     for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
     }
   }
+  // Writes the pairs before `key` whose value is no list or dictionary, and leaves out the others.
+  void WriteScalarsBefore(std::string_view key) {
+    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
+      const KeptText& pair = pairs_[next_];
+      const char valueType = pair.pair[pair.pair.find(':') + 1 + pair.key.size()];
+      if (valueType != 'l' && valueType != 'd') Write(pair);
+    }
+  }
 
  private:
   void Write(const KeptText& pair) {
@@ -296,7 +304,9 @@ void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* dig
     pairs.WriteBefore("length");
     WriteKey(out, "length");
     WriteBencodeInteger(out, info.files.front().length);
-    pairs.WriteBefore("name");
+    // A list or dictionary between "length" and "name" would make the loader take the name for
+    // another file's: the rare pairs that would stand there with one are left out.
+    pairs.WriteScalarsBefore("name");
     WriteKey(out, "name");
     WriteBencodeString(out, SingleFileName(info));
   } else if (!info.files.empty()) {
