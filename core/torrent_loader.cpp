@@ -23,6 +23,9 @@ bool Fail(TorrentInfo& record, LoadError error, const std::string& fileName) {
   return false;
 }
 
+// ValidateTorrent, for a record that holds its piece hashes and info hash or had them counted.
+bool ValidateDecoded(TorrentInfo& record, Counted counted);
+
 // Puts the main tracker first in the list unless the list already holds it, letter case included.
 // Without memory for the new item the list stays as it was.
 void MergeMainTracker(TorrentInfo& record) {
@@ -38,9 +41,6 @@ void MergeMainTracker(TorrentInfo& record) {
 }
 
 bool HasLoadableSize(std::int64_t size) { return size >= 1 && size < kFileSizeLimit; }
-
-// ValidateTorrent, for a record that holds its piece hashes and info hash or had them counted.
-bool ValidateDecoded(TorrentInfo& record, Counted counted);
 
 // Decodes and checks the data of a file of a loadable size, as its path `fileName` names it.
 bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string& fileName,
