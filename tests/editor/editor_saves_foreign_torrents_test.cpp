@@ -243,5 +243,20 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
   }
 }
 
+// Rebuilt in UTF-8, the info of this ANSI folder would hold its first file without a path (its
+// only path part is empty), which libtorrent refuses: the save fails and the file stays as it was.
+TEST_F(ForeignTorrents, ASaveThatWouldWriteAFileWithoutAPathFailsAndKeepsTheFile) {
+  const std::string bytes =
+      "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi9e4:pathl1:beee"
+      "4:name3:t\xe9p12:piece lengthi16384e6:pieces20:" + std::string(20, 'h') + "ee";
+  const std::string path = editor_.dir().WriteFile("empty-path.torrent", bytes);
+  editor_.Choose(path);
+  ASSERT_EQ(editor_.Text("rootFolderEdit"), "t\xc3\xa9p");
+  editor_.SetText("commentEdit", QStringLiteral("Новый комментарий"));
+  editor_.PressSave();
+  EXPECT_EQ(editor_.Messages().back(), "warning||Ошибка при модификации торрент файла.");
+  EXPECT_EQ(ReadFile(path), bytes);
+}
+
 }  // namespace
 }  // namespace seedcraft::testing
