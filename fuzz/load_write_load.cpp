@@ -126,8 +126,8 @@ std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
 // The loaded info dictionary, where a save writes it back as it stands.
 std::string_view KeptInfo(const TorrentInfo& record) {
   const std::string_view info = Bytes(record.loaded, record.loaded.info);
-  return record.loaded.info.size > 0 && IsWellFormedValue(info, kMaxDepth - 1) ? info
-                                                                                : std::string_view();
+  if (record.loaded.info.size == 0 || !IsWellFormedValue(info, kMaxDepth - 1)) return {};
+  return info;
 }
 
 // A file of the kept info dictionary alone, followed by the loader's padding.

@@ -717,7 +717,8 @@ TEST(TorrentWriter, EditsOfTheNameOrThePrivateFlagChangeOnlyThatValue) {
        HybridFolderInfo("dir", "7:privatei1e")},
       {"private unchecked", "7:privatei1e", [](TorrentInfo& r) { r.isPrivate = 0; },
        HybridFolderInfo("dir", "")},
-      {"renamed", "", [](TorrentInfo& r) { r.info.name = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0"; },
+      {"renamed", "",
+       [](TorrentInfo& r) { r.info.name = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0"; },
        HybridFolderInfo(papka, "")},
       {"renamed and private", "7:privatei0e",
        [](TorrentInfo& r) {

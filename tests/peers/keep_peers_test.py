@@ -158,7 +158,8 @@ class KeepPeersTest(unittest.TestCase):
             lt.bencode(key) + (b"i00" + value[1:] if key == b"piece length" else value)
             for key, value in info[:1] + rest) + b"e"
         path = self.write_torrent("out-of-order", b"d" + b"".join(
-            lt.bencode(key) + (encoded if key == b"info" else value) for key, value in pairs) + b"e")
+            lt.bencode(key) + (encoded if key == b"info" else value)
+            for key, value in pairs) + b"e")
         self.assertEqual(describe(path)["v1"], hashlib.sha1(encoded).hexdigest())
         self.assert_saved_as_libtorrent_read_it(path)
 
