@@ -56,6 +56,7 @@ bool ReadPiecesPrefix(const std::uint8_t* data, std::int64_t position, std::int6
   return ReadLengthPrefix(data, position, length, start) && length >= 1 &&
          length <= last - start - 1 && length % kDigestSize == 0;
 }
+
 // Hashes handled by one thread when a "pieces" string is converted in parallel.
 constexpr std::size_t kPiecesPerThread = 32768;
 
