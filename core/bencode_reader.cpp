@@ -617,7 +617,14 @@ bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& e
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed) {
-  Walk walk{.last = last, .data = data, .record = record, .position = position, .failed = failed};
+  Walk walk{.last = last,
+            .data = data,
+            .record = record,
+            .position = position,
+            .failed = failed,
+            .texts = {},
+            .counting = false,
+            .counted = {}};
   DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
               nullptr);
 }
@@ -630,7 +637,9 @@ Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo&
             .record = record,
             .position = position,
             .failed = failed,
-            .counting = true};
+            .texts = {},
+            .counting = true,
+            .counted = {}};
   DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
   return walk.counted;
 }

@@ -217,7 +217,9 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
     // A hybrid stays a hybrid, with a new v2 hash and the piece layers that still fit it.
     const bool hybrid = !before[QStringLiteral("v2")].toString().isEmpty();
     EXPECT_EQ(after[QStringLiteral("v2")].toString().isEmpty(), !hybrid);
-    if (hybrid) EXPECT_NE(after[QStringLiteral("v2")], before[QStringLiteral("v2")]);
+    if (hybrid) {
+      EXPECT_NE(after[QStringLiteral("v2")], before[QStringLiteral("v2")]);
+    }
     EXPECT_EQ(after[QStringLiteral("keys")].toArray().contains(QStringLiteral("piece layers")),
               before[QStringLiteral("keys")].toArray().contains(QStringLiteral("piece layers")));
     EXPECT_EQ(after[QStringLiteral("private")].toBool(),
