@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/platform/memory.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft {
 namespace {
@@ -46,6 +48,15 @@ std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_
 }
 
 constexpr std::int64_t kDigestSize = 20;
+
+// The prefix of a "pieces" string: L, a multiple of 20 and at least 20, and s as for any string.
+bool ReadPiecesPrefix(const std::uint8_t* data, std::int64_t position, std::int64_t last,
+                      std::int64_t& length, std::int64_t& start) {
+  // "pieces" needs two bytes of the data after it, where another string needs one.
+  return ReadLengthPrefix(data, position, length, start) && length >= 1 &&
+         length <= last - start - 1 && length % kDigestSize == 0;
+}
+
 // Hashes handled by one thread when a "pieces" string is converted in parallel.
 constexpr std::size_t kPiecesPerThread = 32768;
 
@@ -170,23 +181,46 @@ Outcome ApplyLowered(std::string_view lowerKey, KeyValue value, TorrentInfo& rec
   return ApplyInteger(lowerKey, std::get<std::int64_t>(value), record, entryAdded);
 }
 
-// Keys that a save writes from the record, or that it must not write beside the record's own
-// value: the known keys, the walk's markers, and the ".utf-8" spellings of the top-level texts,
-// which clients prefer to the plain key and which would bring back a text the user replaced.
-bool NamesWrittenField(std::string_view key) {
-  static constexpr std::string_view kFields[] = {
-      "announce",   "announce-list",    "comment",       "comment.utf-8",
-      "created by", "created by.utf-8", "creation date", "encoding",
-      "files",      "info",             "length",        "name",
-      "path",       "piece length",     "pieces",        "private",
-      "publisher",  "publisher.utf-8",  "publisher-url", "publisher-url.utf-8",
-  };
+// What a dictionary is to a save, which keeps the pairs of some of them that feed no field.
+enum class Level : std::uint8_t {
+  Other,
+  Document,  // the walk's first call, around the top-level dictionary
+  Top,       // the top-level dictionary
+  Info,      // the value of an "info" key
+  FileList,  // the list after the "files" marker of an info dictionary
+  File,      // a dictionary in that list
+};
+
+bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
   const LoweredKey lowered(key);
   if (!lowered.CanBeKnown()) return false;
-  for (std::string_view field : kFields) {
+  for (std::string_view field : keys) {
     if (lowered.view() == field) return true;
   }
   return false;
+}
+
+// Keys that a save writes from the record, or that it must not write beside the record's own
+// values: the known keys, the walk's markers, and the ".utf-8" spellings of the texts, which
+// clients prefer to the plain key and which would bring back a text the user replaced. An info
+// dictionary rebuilt from the fields is one of the first version: the second version's keys,
+// which describe the files again, would contradict it.
+bool NamesWrittenField(Level level, std::string_view key) {
+  switch (level) {
+    case Level::Top:
+      return IsOneOf(key, {"announce", "announce-list", "comment", "comment.utf-8", "created by",
+                           "created by.utf-8", "creation date", "encoding", "files", "info",
+                           "length", "name", "path", "piece length", "pieces", "private",
+                           "publisher", "publisher.utf-8", "publisher-url",
+                           "publisher-url.utf-8"});
+    case Level::Info:
+      return IsOneOf(key, {"files", "length", "name", "name.utf-8", "path", "piece length",
+                           "pieces", "private", "file tree", "meta version"});
+    case Level::File:
+      return IsOneOf(key, {"length", "path", "path.utf-8"});
+    default:
+      return true;
+  }
 }
 
 // "piece layers" hashes the files of the one info dictionary beside it.
@@ -197,6 +231,14 @@ bool IsPieceLayersKey(std::string_view key) { return EqualsAsciiLowercase(key, "
 bool IsSteppedOverKey(std::string_view key) {
   return EqualsAsciiLowercase(key, "file tree") || IsPieceLayersKey(key);
 }
+
+// Grow with every text that reads otherwise in the record's encoding than it would as UTF-8, and
+// with every one of them read as UTF-16.
+struct TextCounts {
+  std::uint64_t foreign = 0;
+  std::uint64_t utf16 = 0;
+  bool operator==(const TextCounts&) const = default;
+};
 
 // State of one walk over the data, shared by all its levels.
 struct Walk {
@@ -210,6 +252,11 @@ struct Walk {
   std::uint64_t effects = 0;
   // Grows with every change of the record's encoding.
   std::uint64_t encodingChanges = 0;
+  TextCounts texts;
+  // A check of loadability: the hashes are only counted, the info dictionary is only found, and
+  // nothing is kept for a save.
+  bool counting = false;
+  Counted counted;
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -239,6 +286,17 @@ void SkipString(Walk& walk) {
     return;
   }
   walk.position = start + length;
+}
+
+// The "pieces" string at the position: stored, or in a check only counted.
+bool ReadPieces(Walk& walk) {
+  if (!walk.counting) return ParsePieces(walk.record, walk.data, walk.position, walk.last);
+  std::int64_t length = 0;
+  std::int64_t start = 0;
+  if (!ReadPiecesPrefix(walk.data, walk.position, walk.last, length, start)) return false;
+  walk.counted.pieces = static_cast<std::size_t>(length / kDigestSize);
+  walk.position = start + length;
+  return true;
 }
 
 void SkipLevel(Walk& walk, int depth);
@@ -273,36 +331,128 @@ void SkipLevel(Walk& walk, int depth) {
   }
 }
 
-// A pair of the top-level dictionary while its value is read.
-struct TopLevelPair {
+// A pair of a dictionary whose pairs a save may keep, while its value is read.
+struct PairReading {
   bool open = false;
   bool keepable = false;
   std::uint64_t effects = 0;
+  TextCounts texts;  // before the key was read
   KeptPair kept;
 };
 
-void OpenTopLevelPair(const Walk& walk, std::int64_t tokenStart, std::string_view key,
-                      TopLevelPair& pair) {
+void OpenPair(const Walk& walk, TextCounts textsBeforeKey, Level level, std::int64_t tokenStart,
+              std::string_view key, PairReading& pair) {
   std::int64_t length = 0;
   std::int64_t start = 0;
   ReadLengthPrefix(walk.data, tokenStart, length, start);
   pair.open = true;
-  // Texts of another encoding would be read as UTF-8 once the saved file says so.
-  pair.keepable = walk.record.encoding == TextEncoding::Utf8 && !NamesWrittenField(key);
+  pair.keepable = !NamesWrittenField(level, key);
   pair.effects = walk.effects;
+  pair.texts = textsBeforeKey;
   pair.kept = KeptPair{.key = {start, length},
                        .pair = {tokenStart, 0},
-                       .describesInfo = IsPieceLayersKey(key)};
+                       .describesInfo = level == Level::Top && IsPieceLayersKey(key)};
 }
 
-void CloseTopLevelPair(Walk& walk, TopLevelPair& pair) {
+// Keeps the pair when it fed no field and reads the same once the saved file declares UTF-8: its
+// texts were read as UTF-8, or its bytes are UTF-8 (what every other client reads them as). Read
+// as UTF-16, its keys matched no field whatever they say, so that it feeding none tells nothing.
+void ClosePair(Walk& walk, PairReading& pair, std::vector<KeptPair>& kept) {
   pair.open = false;
-  if (!pair.keepable || walk.effects != pair.effects) return;
+  if (!pair.keepable || walk.effects != pair.effects || walk.texts.utf16 != pair.texts.utf16) {
+    return;
+  }
   pair.kept.pair.size = walk.position - pair.kept.pair.start;
-  if (!Append(walk.record.loaded.keptPairs, pair.kept, walk.record)) walk.failed = true;
+  if (walk.texts.foreign != pair.texts.foreign &&
+      !IsWellFormedUtf8(Bytes(walk.data, pair.kept.pair.start, pair.kept.pair.size))) {
+    return;
+  }
+  if (!Append(kept, pair.kept, walk.record)) walk.failed = true;
 }
 
-void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key) {
+// Counts the text token just read in the record's encoding where it reads otherwise than as UTF-8.
+void CountText(Walk& walk, std::int64_t tokenStart) {
+  const TextEncoding encoding = walk.record.encoding;
+  if (encoding == TextEncoding::Utf8) return;
+  const std::string_view token = Bytes(walk.data, tokenStart, walk.position - tokenStart);
+  // The length prefix is ASCII; an empty text reads as empty in every encoding.
+  if (encoding == TextEncoding::Utf16) {
+    if (token.find(':') + 1 == token.size()) return;
+    ++walk.texts.utf16;
+  } else if (IsAscii(token)) {
+    return;
+  }
+  ++walk.texts.foreign;
+}
+
+// The pairs of a file's dictionary go with the file that is last when the dictionary closes: the
+// one its "length" made, or the one before it that its "path" went on.
+void KeepFilePairs(Walk& walk, std::vector<KeptPair>& pairs) {
+  LoadedFile& loaded = walk.record.loaded;
+  if (pairs.empty() || walk.record.info.files.empty()) return;
+  const std::size_t file = walk.record.info.files.size() - 1;
+  for (const KeptPair& pair : pairs) {
+    if (!Append(loaded.filePairs, KeptFilePair{.file = file, .pair = pair}, walk.record)) {
+      walk.failed = true;
+      return;
+    }
+  }
+}
+
+// The level of a container opened inside a level of kind `parent`: the top-level dictionary, the
+// value of its "info" key (the one that clients read), the list after the "files" marker, a
+// dictionary in that list.
+Level ChildLevel(Level parent, std::uint8_t type, bool infoValue, bool afterFilesMarker) {
+  if (type == 'd' && parent == Level::Document) return Level::Top;
+  if (infoValue && parent == Level::Top) return Level::Info;
+  if (type == 'l' && parent == Level::Info && afterFilesMarker) return Level::FileList;
+  if (type == 'd' && parent == Level::FileList) return Level::File;
+  return Level::Other;
+}
+
+void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key, Level level,
+                 std::vector<KeptPair>* keptPairs);
+
+// Enters the container that opens at the position, and hands what a save keeps of it to the
+// record: an info dictionary's range and pairs, a file's pairs with its file. An `infoStart` above
+// 0 makes the container the value of an "info" key, whose bytes are hashed once it closes.
+void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& currentKey,
+                 Level childLevel, std::int64_t infoStart) {
+  std::vector<KeptPair> childPairs;
+  std::vector<KeptPair>* keptPairs = nullptr;
+  if (!walk.counting && childLevel == Level::Top) {
+    keptPairs = &walk.record.loaded.keptPairs;
+  } else if (!walk.counting && (childLevel == Level::Info || childLevel == Level::File)) {
+    keptPairs = &childPairs;
+  }
+  ++walk.position;
+  const std::uint64_t encodingChangesAtInfo = walk.encodingChanges;
+  const TextCounts textsAtInfo = walk.texts;
+  DecodeLevel(walk, depth + 1, static_cast<char>(type), currentKey, childLevel, keptPairs);
+  if (childLevel == Level::File && keptPairs != nullptr) KeepFilePairs(walk, childPairs);
+  if (infoStart == 0) return;
+  TorrentInfo& record = walk.record;
+  const std::int64_t position = walk.position;
+  if (infoStart >= position) {
+    walk.failed = true;
+    return;
+  }
+  ++walk.effects;
+  if (walk.counting) {
+    walk.counted.infoHashed = true;
+    return;
+  }
+  record.infoHash =
+      ToHex(Sha1(walk.data + infoStart, static_cast<std::size_t>(position - infoStart)));
+  if (childLevel != Level::Info) return;
+  const bool readsAsUtf8 = walk.encodingChanges == encodingChangesAtInfo &&
+                           walk.texts == textsAtInfo;
+  record.loaded.info = readsAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
+  record.loaded.infoPairs = std::move(childPairs);
+}
+
+void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key, Level level,
+                 std::vector<KeptPair>* keptPairs) {
   if (depth > kMaxDepth || walk.failed) return;
 
   TorrentInfo& record = walk.record;
@@ -314,38 +464,28 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
   // Set by a v2 key read where a key is expected: its value is stepped over, and the key that
   // was current before it stays current.
   bool skipPending = false;
+  // Set by the "files" marker until the token after it.
+  bool afterFilesMarker = false;
   std::int64_t infoStart = 0;
-  bool infoStartsInUtf8 = false;
-  std::uint64_t encodingChangesAtInfo = 0;
   const bool inDictionary = containerType == 'd';
   const bool inList = containerType == 'l';
-  const bool topLevel = inDictionary && depth == 1;
-  TopLevelPair pair;
+  PairReading pair;
 
   for (;;) {
     const std::int64_t tokenStart = position;
     const std::uint8_t byte = Lower(data[position]);
+    const bool filesMarkerBefore = afterFilesMarker;
+    afterFilesMarker = false;
     if (skipPending && byte != 'e') {
       SkipValue(walk, depth);
       skipPending = false;
     } else if (byte == 'd' || byte == 'l') {
-      ++position;
-      DecodeLevel(walk, depth + 1, static_cast<char>(byte), currentKey);
+      const bool infoValue =
+          byte == 'd' && infoStart > 0 && EqualsAsciiLowercase(currentKey, "info");
+      DecodeChild(walk, depth, byte, currentKey,
+                  ChildLevel(level, byte, infoValue, filesMarkerBefore), infoValue ? infoStart : 0);
       keyPending = false;
       entryAdded = false;
-      if (byte == 'd' && infoStart > 0 && EqualsAsciiLowercase(currentKey, "info")) {
-        if (infoStart < position) {
-          record.infoHash =
-              ToHex(Sha1(data + infoStart, static_cast<std::size_t>(position - infoStart)));
-          const bool readAsUtf8 =
-              infoStartsInUtf8 && walk.encodingChanges == encodingChangesAtInfo;
-          record.loaded.info =
-              readAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
-          ++walk.effects;
-        } else {
-          walk.failed = true;
-        }
-      }
     } else if (byte == 'i') {
       const std::int64_t value = ParseInteger(data, position, walk.failed);
       if (!walk.failed) {
@@ -359,7 +499,7 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
     } else if (IsDigit(byte)) {
       if (keyPending && EqualsAsciiLowercase(currentKey, "pieces")) {
         keyPending = false;
-        if (ParsePieces(record, data, position, walk.last)) {
+        if (ReadPieces(walk)) {
           ++walk.effects;
         } else {
           walk.failed = true;
@@ -367,21 +507,20 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
       } else {
         std::string text = ParseString(data, position, walk.last, record.encoding, walk.failed);
         if (walk.failed) return;
+        const TextCounts textsBefore = walk.texts;
+        CountText(walk, tokenStart);
         if (inDictionary) {
           if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
             record.multiFile = 1;
             keyPending = false;
+            afterFilesMarker = true;
             ++walk.effects;
           } else if (!keyPending && !text.empty()) {
-            if (topLevel) OpenTopLevelPair(walk, tokenStart, text, pair);
+            if (keptPairs != nullptr) OpenPair(walk, textsBefore, level, tokenStart, text, pair);
             if (IsSteppedOverKey(text)) {
               skipPending = true;
             } else {
-              if (EqualsAsciiLowercase(text, "info")) {
-                infoStart = position;
-                infoStartsInUtf8 = record.encoding == TextEncoding::Utf8;
-                encodingChangesAtInfo = walk.encodingChanges;
-              }
+              if (EqualsAsciiLowercase(text, "info")) infoStart = position;
               currentKey = std::move(text);
               keyPending = true;
             }
@@ -402,7 +541,7 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
       walk.failed = true;
     }
     if (walk.failed) return;
-    if (pair.open && !keyPending && !skipPending) CloseTopLevelPair(walk, pair);
+    if (pair.open && !keyPending && !skipPending) ClosePair(walk, pair, *keptPairs);
     if (walk.failed || position > walk.last) return;
   }
 }
@@ -452,11 +591,7 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
                  std::int64_t last) {
   std::int64_t length = 0;
   std::int64_t start = 0;
-  // "pieces" needs two bytes of the data after it, where another string needs one.
-  if (!ReadLengthPrefix(data, position, length, start) || length < 1 ||
-      length > last - start - 1 || length % kDigestSize != 0) {
-    return false;
-  }
+  if (!ReadPiecesPrefix(data, position, last, length, start)) return false;
   std::vector<PieceHash> pieces;
   try {
     const auto count = static_cast<std::size_t>(length / kDigestSize);
@@ -482,8 +617,31 @@ bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& e
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed) {
-  Walk walk{.last = last, .data = data, .record = record, .position = position, .failed = failed};
-  DecodeLevel(walk, depth, containerType, key);
+  Walk walk{.last = last,
+            .data = data,
+            .record = record,
+            .position = position,
+            .failed = failed,
+            .texts = {},
+            .counting = false,
+            .counted = {}};
+  DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
+              nullptr);
+}
+
+Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
+                       bool& failed) {
+  std::int64_t position = 0;
+  Walk walk{.last = last,
+            .data = data,
+            .record = record,
+            .position = position,
+            .failed = failed,
+            .texts = {},
+            .counting = true,
+            .counted = {}};
+  DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
+  return walk.counted;
 }
 
 }  // namespace seedcraft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +23,23 @@ inline constexpr int kMaxDepth = 19;
 // `position` is shared by the whole walk; `failed` is set on the first error and stops every level.
 // The values of the v2 keys "file tree" and "piece layers" are stepped over whole, so a hybrid
 // torrent reads as its v1 view. Into record.loaded go the range of the info dictionary and the
-// pairs of the top-level dictionary that fed no field, for a save to write back.
+// pairs of the top-level, the info and the files' dictionaries that fed no field, for a save to
+// write back.
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed);
+
+// What a check of loadability learns in place of the piece hashes and the info hash.
+struct Counted {
+  std::size_t pieces = 0;   // the hashes of the last "pieces" value
+  bool infoHashed = false;  // whether an info dictionary closed, whose hash a load would take
+};
+
+// The walk of DecodeValue from the top level, for a check of whether the data would load: the
+// hashes of "pieces" are only counted and the info dictionary only found, and nothing is kept for
+// a save.
+Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
+                       bool& failed);
 
 // The integer token at `position` (its "i"). On success the position moves past its "e".
 std::int64_t ParseInteger(const std::uint8_t* data, std::int64_t& position, bool& failed);

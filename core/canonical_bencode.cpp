@@ -10,9 +10,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Longest length prefix looked at: more digits would declare more bytes than any file holds.
 constexpr std::size_t kMaxLengthDigits = 18;
 
+// Strict: the canonical form. Otherwise the shared grammar, which takes leading zeros and keys in
+// any order.
 class Cursor {
  public:
-  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+  Cursor(std::string_view bytes, bool strict) : bytes_(bytes), strict_(strict) {}
 
   bool AtEnd() const { return next_ == bytes_.size(); }
 
@@ -25,7 +27,7 @@ class Cursor {
       ++next_;
     }
     const std::size_t digits = next_ - digitsStart;
-    if (digits == 0 || (digits > 1 && bytes_[digitsStart] == '0')) return false;
+    if (digits == 0 || (strict_ && digits > 1 && bytes_[digitsStart] == '0')) return false;
     if (next_ == bytes_.size() || bytes_[next_] != ':') return false;
     ++next_;
     if (length > bytes_.size() - next_) return false;
@@ -41,10 +43,32 @@ class Cursor {
     if (type == 'l' || type == 'd') {
       if (levels < 1) return false;
       ++next_;
-      return type == 'l' ? ListMembers(levels - 1) : DictionaryMembers(levels - 1);
+      return type == 'l' ? ListMembers(levels - 1) : DictionaryMembers(levels - 1, nullptr);
     }
     std::string_view ignored;
     return String(ignored);
+  }
+
+  // The members of a dictionary whose "d" has been read; `levels` as for a member's value.
+  bool DictionaryMembers(int levels, std::vector<DictionaryPair>* pairs) {
+    std::string_view previous;
+    bool first = true;
+    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
+      const std::size_t start = next_;
+      std::string_view key;
+      if (!String(key)) return false;
+      if (strict_ && !first && !(previous < key)) return false;
+      const std::size_t valueStart = next_;
+      if (!Value(levels)) return false;
+      if (pairs != nullptr) {
+        pairs->push_back({.key = key,
+                          .value = bytes_.substr(valueStart, next_ - valueStart),
+                          .pair = bytes_.substr(start, next_ - start)});
+      }
+      previous = key;
+      first = false;
+    }
+    return Close();
   }
 
  private:
@@ -56,7 +80,7 @@ class Cursor {
     while (next_ < bytes_.size() && IsDigit(bytes_[next_])) ++next_;
     const std::size_t digits = next_ - digitsStart;
     if (digits == 0 || next_ == bytes_.size() || bytes_[next_] != 'e') return false;
-    if (bytes_[digitsStart] == '0' && (digits > 1 || negative)) return false;
+    if (strict_ && bytes_[digitsStart] == '0' && (digits > 1 || negative)) return false;
     ++next_;
     return true;
   }
@@ -68,20 +92,6 @@ class Cursor {
     return Close();
   }
 
-  bool DictionaryMembers(int levels) {
-    std::string_view previous;
-    bool first = true;
-    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
-      std::string_view key;
-      if (!String(key)) return false;
-      if (!first && !(previous < key)) return false;
-      if (!Value(levels)) return false;
-      previous = key;
-      first = false;
-    }
-    return Close();
-  }
-
   bool Close() {
     if (next_ == bytes_.size()) return false;
     ++next_;
@@ -89,20 +99,34 @@ class Cursor {
   }
 
   std::string_view bytes_;
+  const bool strict_;
   std::size_t next_ = 0;
 };
 
 }  // namespace
 
 bool IsCanonicalValue(std::string_view bytes, int levels) {
-  Cursor cursor(bytes);
+  Cursor cursor(bytes, true);
   return cursor.Value(levels) && cursor.AtEnd();
 }
 
 bool IsCanonicalPair(std::string_view bytes, int levels) {
-  Cursor cursor(bytes);
+  Cursor cursor(bytes, true);
   std::string_view key;
   return cursor.String(key) && cursor.Value(levels) && cursor.AtEnd();
+}
+
+bool IsWellFormedValue(std::string_view bytes, int levels) {
+  Cursor cursor(bytes, false);
+  return cursor.Value(levels) && cursor.AtEnd();
+}
+
+bool ListDictionaryPairs(std::string_view dictionary, int levels,
+                         std::vector<DictionaryPair>& pairs) {
+  pairs.clear();
+  if (dictionary.empty() || dictionary.front() != 'd' || levels < 1) return false;
+  Cursor cursor(dictionary.substr(1), false);
+  return cursor.DictionaryMembers(levels - 1, &pairs) && cursor.AtEnd();
 }
 
 }  // namespace seedcraft

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,8 +74,9 @@ struct ByteRange {
   std::int64_t size = 0;
 };
 
-// A pair of the loaded file's top-level dictionary that no field of the record stands for
-// ("url-list", "nodes", "piece layers", ...), kept so that a save can write it back unchanged.
+// A pair of the loaded file that no field of the record stands for ("url-list", "nodes",
+// "piece layers" at the top level; "source" in the info dictionary; "attr", "sha1" in a file's),
+// kept so that a save can write it back unchanged.
 struct KeptPair {
   ByteRange key;   // the key's bytes, without their length prefix
   ByteRange pair;  // the key's token and its value's, as they stand in the file
@@ -83,14 +85,26 @@ struct KeptPair {
   bool describesInfo = false;
 };
 
+// A pair of the dictionary of one file of a multi-file info dictionary.
+struct KeptFilePair {
+  std::size_t file = 0;  // the index in the info section's files of the file it describes
+  KeptPair pair;
+};
+
 // What a save needs of the loaded file beyond the fields. Empty in a record built by hand or by
 // the creator: such a record is written from its fields alone.
 struct LoadedFile {
   std::shared_ptr<const std::uint8_t[]> bytes;  // the whole file, shared by copies of the record
-  // The dictionary that `infoHash` was computed over; empty when some of its texts were decoded
-  // as something other than UTF-8, since a save declares every text UTF-8.
+  // The dictionary that `infoHash` was computed over; empty where one of its texts was read
+  // otherwise than as UTF-8 (a save declares every text UTF-8) or where it changed the encoding
+  // of the texts after it.
   ByteRange info;
-  std::vector<KeptPair> keptPairs;  // in file order, a repeated key as often as it came
+  // In file order, a repeated key as often as it came; only pairs whose texts read the same as
+  // UTF-8 or whose bytes are UTF-8.
+  std::vector<KeptPair> keptPairs;  // of the top-level dictionary
+  // For a save that must rebuild the info dictionary from the fields.
+  std::vector<KeptPair> infoPairs;
+  std::vector<KeptFilePair> filePairs;
   // The loaded values of the editable fields that live in the info dictionary.
   std::string name;
   std::uint8_t isPrivate = 0;

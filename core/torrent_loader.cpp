@@ -20,6 +20,9 @@ bool Fail(TorrentInfo& record, LoadError error, const std::string& fileName) {
   return false;
 }
 
+// ValidateTorrent, for a record that holds its piece hashes and info hash or had them counted.
+bool ValidateDecoded(TorrentInfo& record, Counted counted);
+
 // Puts the main tracker first in the list unless the list already holds it, letter case included.
 // Without memory for the new item the list stays as it was.
 void MergeMainTracker(TorrentInfo& record) {
@@ -97,18 +100,30 @@ bool LoadTorrent(const std::string& fileName, TorrentInfo& record) {
   return true;
 }
 
-bool LoadTorrentData(const std::uint8_t* data, std::int64_t size, TorrentInfo& record) {
-  record = TorrentInfo{};
-  if (!HasLoadableSize(size)) return Fail(record, LoadError::BadFileSize, std::string());
-  const bool loaded = DecodeLoaded(data, size, std::string(), record);
-  record.loaded = LoadedFile{};
-  return loaded;
+bool WouldLoad(const std::uint8_t* data, std::int64_t size) {
+  if (!HasLoadableSize(size)) return false;
+  TorrentInfo record;
+  bool failed = false;
+  Counted counted;
+  try {
+    counted = DecodeCounting(size - 1, data, record, failed);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return !failed && ValidateDecoded(record, counted);
 }
 
 bool ValidateTorrent(TorrentInfo& record) {
+  return ValidateDecoded(record, {.pieces = record.info.pieces.size(),
+                                  .infoHashed = !record.infoHash.empty()});
+}
+
+namespace {
+
+bool ValidateDecoded(TorrentInfo& record, Counted counted) {
   const InfoSection& info = record.info;
   if (info.files.empty() || info.files.back().path.empty()) return false;
-  if (record.infoHash.empty() || info.pieces.empty()) return false;
+  if (!counted.infoHashed || counted.pieces == 0) return false;
 
   std::int64_t total = 0;
   // No client can use a file of negative size, even where the totals still add up.
@@ -117,7 +132,7 @@ bool ValidateTorrent(TorrentInfo& record) {
   }
   if (info.pieceLength < 16384) return false;
 
-  const auto count = static_cast<std::int64_t>(info.pieces.size());
+  const auto count = static_cast<std::int64_t>(counted.pieces);
   std::int64_t covered = 0;
   std::int64_t coveredButLast = 0;
   if (!MultiplyChecked(info.pieceLength, count, covered) ||
@@ -130,5 +145,7 @@ bool ValidateTorrent(TorrentInfo& record) {
   if (record.multiFile == 1) return true;
   return info.files.size() == 1 && info.files.front().path.size() == 1;
 }
+
+}  // namespace
 
 }  // namespace seedcraft

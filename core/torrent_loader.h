@@ -19,10 +19,10 @@ inline constexpr std::size_t kLoadPadding = 10;
 // On success it also keeps the file's bytes, for a save that writes back what it does not change.
 bool LoadTorrent(const std::string& fileName, TorrentInfo& record);
 
-// What LoadTorrent makes of a file, for `size` bytes at `data` followed by kLoadPadding zero
-// bytes: the same size bounds, decoding and checks, so that a writer can tell whether a file
-// would load before it puts the file in place. The record keeps nothing of the data.
-bool LoadTorrentData(const std::uint8_t* data, std::int64_t size, TorrentInfo& record);
+// Whether LoadTorrent would load a file of the `size` bytes at `data`, followed by kLoadPadding
+// zero bytes: the same size bounds, decoding and checks, with the piece hashes only counted, so
+// that a writer can tell cheaply whether a file would load before it puts the file in place.
+bool WouldLoad(const std::uint8_t* data, std::int64_t size);
 
 // Whether a freshly decoded record is a usable torrent; sets info.totalLength on the way.
 bool ValidateTorrent(TorrentInfo& record);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/canonical_bencode.h"
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
+#include "core/unicode_text.h"
 
 namespace seedcraft {
 namespace {
@@ -63,19 +65,219 @@ void WriteTrackerList(BufferedOutput& out, const TorrentInfo& record) {
   out.Put('e');
 }
 
-void WriteFileList(BufferedOutput& out, const InfoSection& info) {
+// A pair of the loaded file that goes back into the saved one as it stood.
+struct KeptText {
+  std::string_view key;
+  std::string_view pair;
+  bool describesInfo = false;
+};
+
+// Kept pairs of one dictionary, sorted by their keys' bytes.
+using KeptTexts = std::vector<KeptText>;
+
+// Writes kept pairs into their sorted places among the keys the writer writes.
+class KeptPairWriter {
+ public:
+  KeptPairWriter(BufferedOutput& out, const KeptTexts& pairs, bool withInfo = true)
+      : out_(out), pairs_(pairs), withInfo_(withInfo) {}
+
+  void WriteBefore(std::string_view key) {
+    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
+      Write(pairs_[next_]);
+    }
+  }
+  void WriteRest() {
+    for (; next_ < pairs_.size(); ++next_) {
+      Write(pairs_[next_]);
+    }
+  }
+  void SkipBefore(std::string_view key) {
+    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
+    }
+  }
+  // Writes the pairs before `key` whose value is no list or dictionary, and leaves out the others.
+  void WriteScalarsBefore(std::string_view key) {
+    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
+      const KeptText& pair = pairs_[next_];
+      const char valueType = pair.pair[pair.pair.find(':') + 1 + pair.key.size()];
+      if (valueType != 'l' && valueType != 'd') Write(pair);
+    }
+  }
+
+ private:
+  void Write(const KeptText& pair) {
+    if (withInfo_ || !pair.describesInfo) {
+      out_.Write(pair.pair);
+    }
+  }
+
+  BufferedOutput& out_;
+  const KeptTexts& pairs_;
+  const bool withInfo_;
+  std::size_t next_ = 0;
+};
+
+// What of the loaded file a save writes back. With `info` empty the info dictionary is rebuilt
+// from the fields, with the pairs of `infoPairs` and, file by file, of `filePairs`. Only pairs in
+// the strict form of bencode qualify for the places the writer composes, so a save never carries
+// the faults of a leniently read file into them.
+struct KeptParts {
+  std::string_view info;
+  std::string editedInfo;  // the bytes `info` views when an edit changed the loaded ones
+  KeptTexts pairs;         // of the top-level dictionary
+  KeptTexts infoPairs;
+  std::vector<KeptTexts> filePairs;  // by the index of their file; may be shorter than the files
+};
+
+// The levels a value below the top-level dictionary may have, as far as the reader enters them.
+constexpr int kValueLevels = kMaxDepth - 1;
+
+std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
+  return {reinterpret_cast<const char*>(loaded.bytes.get()) + range.start,
+          static_cast<std::size_t>(range.size)};
+}
+
+KeptText TextOf(const LoadedFile& loaded, const KeptPair& pair) {
+  return {Bytes(loaded, pair.key), Bytes(loaded, pair.pair), pair.describesInfo};
+}
+
+// The pairs of one dictionary in their keys' order, a key once: as in the lenient reading, its
+// last value wins.
+KeptTexts Sorted(KeptTexts all) {
+  std::stable_sort(all.begin(), all.end(),
+                   [](const KeptText& a, const KeptText& b) { return a.key < b.key; });
+  KeptTexts kept;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const bool lastOfItsKey = i + 1 == all.size() || all[i + 1].key != all[i].key;
+    if (lastOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
+      kept.push_back(all[i]);
+    }
+  }
+  return kept;
+}
+
+KeptTexts SortedPairs(const LoadedFile& loaded, const std::vector<KeptPair>& pairs) {
+  KeptTexts all;
+  all.reserve(pairs.size());
+  for (const KeptPair& pair : pairs) all.push_back(TextOf(loaded, pair));
+  return Sorted(std::move(all));
+}
+
+std::vector<KeptTexts> SortedFilePairs(const LoadedFile& loaded, std::size_t fileCount) {
+  std::vector<KeptTexts> byFile;
+  for (const KeptFilePair& pair : loaded.filePairs) {
+    if (pair.file >= fileCount) continue;
+    if (byFile.size() <= pair.file) byFile.resize(pair.file + 1);
+    byFile[pair.file].push_back(TextOf(loaded, pair.pair));
+  }
+  for (KeptTexts& pairs : byFile) pairs = Sorted(std::move(pairs));
+  return byFile;
+}
+
+bool IsPrivate(std::uint8_t flag) { return flag == 1; }
+
+bool NameEdited(const TorrentInfo& record) {
+  return IsMultiFile(record) && record.info.name != record.loaded.name;
+}
+
+bool PrivateEdited(const TorrentInfo& record) {
+  return IsPrivate(record.isPrivate) != IsPrivate(record.loaded.isPrivate);
+}
+
+// Whether a key of the info dictionary names the root folder: "name", or its UTF-8 spelling,
+// which clients prefer to it.
+bool IsNameKey(std::string_view key) {
+  return EqualsAsciiLowercase(key, "name") || EqualsAsciiLowercase(key, "name.utf-8");
+}
+
+// The loaded info dictionary with the edits of the root folder name and the private flag and
+// nothing else: every name key takes the new text (a new "name" goes into its sorted place where
+// there was none); "private" goes, and comes back as 1 in its sorted place when set.
+std::string EditedInfo(std::string_view info, const TorrentInfo& record) {
+  std::vector<DictionaryPair> pairs;
+  ListDictionaryPairs(info, kValueLevels, pairs);
+  const bool renamed = NameEdited(record);
+  const bool privateEdited = PrivateEdited(record);
+  bool nameToInsert =
+      renamed && std::none_of(pairs.begin(), pairs.end(),
+                              [](const DictionaryPair& pair) { return IsNameKey(pair.key); });
+  bool privateToInsert = privateEdited && IsPrivate(record.isPrivate);
+  std::string edited;
+  edited.reserve(info.size() + record.info.name.size() + 16);
+  BufferedOutput out(edited);
+  out.Put('d');
+  // Writes what is to be inserted before `key`, or everything still to be inserted at the end.
+  const auto insertBefore = [&](std::optional<std::string_view> key) {
+    if (nameToInsert && (!key || std::string_view("name") < *key)) {
+      WriteKey(out, "name");
+      WriteBencodeString(out, record.info.name);
+      nameToInsert = false;
+    }
+    if (privateToInsert && (!key || std::string_view("private") < *key)) {
+      WriteKey(out, "private");
+      WriteBencodeInteger(out, 1);
+      privateToInsert = false;
+    }
+  };
+  for (const DictionaryPair& pair : pairs) {
+    const bool privateKey = EqualsAsciiLowercase(pair.key, "private");
+    if (privateEdited && privateKey) continue;
+    insertBefore(pair.key);
+    if (renamed && IsNameKey(pair.key)) {
+      out.Write(pair.pair.substr(0, pair.pair.size() - pair.value.size()));
+      WriteBencodeString(out, record.info.name);
+    } else {
+      out.Write(pair.pair);
+    }
+  }
+  insertBefore(std::nullopt);
+  out.Put('e');
+  if (!out.Flush()) throw std::bad_alloc();
+  return edited;
+}
+
+KeptParts KeptPartsOf(const TorrentInfo& record) {
+  const LoadedFile& loaded = record.loaded;
+  KeptParts kept;
+  if (loaded.bytes == nullptr) {
+    return kept;
+  }
+  kept.pairs = SortedPairs(loaded, loaded.keptPairs);
+  const std::string_view info = Bytes(loaded, loaded.info);
+  if (loaded.info.size > 0 && IsWellFormedValue(info, kValueLevels)) {
+    if (NameEdited(record) || PrivateEdited(record)) {
+      kept.editedInfo = EditedInfo(info, record);
+      kept.info = kept.editedInfo;
+    } else {
+      kept.info = info;
+    }
+    return kept;
+  }
+  kept.infoPairs = SortedPairs(loaded, loaded.infoPairs);
+  kept.filePairs = SortedFilePairs(loaded, record.info.files.size());
+  return kept;
+}
+
+void WriteFileList(BufferedOutput& out, const InfoSection& info,
+                   const std::vector<KeptTexts>& filePairs) {
+  static const KeptTexts kNone;
   WriteKey(out, "files");
   out.Put('l');
-  for (const TorrentFile& file : info.files) {
+  for (std::size_t i = 0; i < info.files.size(); ++i) {
+    const TorrentFile& file = info.files[i];
+    KeptPairWriter pairs(out, i < filePairs.size() ? filePairs[i] : kNone);
     out.Put('d');
+    pairs.WriteBefore("length");
     WriteKey(out, "length");
     WriteBencodeInteger(out, file.length);
+    pairs.WriteBefore("path");
     WriteKey(out, "path");
     out.Put('l');
     for (const std::string& component : file.path) {
       WriteBencodeString(out, component);
     }
     out.Put('e');
+    pairs.WriteRest();
     out.Put('e');
   }
   out.Put('e');
@@ -92,114 +294,49 @@ void WritePieces(BufferedOutput& out, const std::vector<PieceHash>& pieces,
   }
 }
 
-void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* digest) {
+void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* digest,
+               const KeptParts& kept) {
   const InfoSection& info = record.info;
+  KeptPairWriter pairs(out, kept.infoPairs);
   WriteKey(out, "info");
   out.Put('d');
   if (!IsMultiFile(record)) {
+    pairs.WriteBefore("length");
     WriteKey(out, "length");
     WriteBencodeInteger(out, info.files.front().length);
+    // A list or dictionary between "length" and "name" would make the loader take the name for
+    // another file's: the rare pairs that would stand there with one are left out.
+    pairs.WriteScalarsBefore("name");
     WriteKey(out, "name");
     WriteBencodeString(out, SingleFileName(info));
   } else if (!info.files.empty()) {
-    WriteFileList(out, info);
+    // "files" must be the first key: only there does the loader take the dictionary for a
+    // folder's. The rare pairs that sort before it are left out.
+    pairs.SkipBefore("files");
+    WriteFileList(out, info, kept.filePairs);
+    pairs.WriteBefore("name");
     WriteKey(out, "name");
     WriteBencodeString(out, info.name);
   }
+  pairs.WriteBefore("piece length");
   WriteKey(out, "piece length");
   WriteBencodeInteger(out, info.pieceLength);
+  pairs.WriteBefore("pieces");
   WritePieces(out, info.pieces, digest);
-  if (record.isPrivate == 1) {
+  pairs.WriteBefore("private");
+  if (IsPrivate(record.isPrivate)) {
     WriteKey(out, "private");
     WriteBencodeInteger(out, 1);
   }
+  pairs.WriteRest();
   out.Put('e');
 }
 
-// A top-level pair of the loaded file that goes back into the saved one as it stood.
-struct KeptText {
-  std::string_view key;
-  std::string_view pair;
-  bool describesInfo = false;
-};
-
-// What of the loaded file a save can write back: the info dictionary (empty when it must be
-// rebuilt from the fields) and the top-level pairs without a field, sorted by their keys' bytes.
-// Only bytes in the strict form of bencode qualify, so a save never carries the faults of a
-// leniently read file into the new one.
-struct KeptParts {
-  std::string_view info;
-  std::vector<KeptText> pairs;
-};
-
-// The levels a value below the top-level dictionary may have, as far as the reader enters them.
-constexpr int kValueLevels = kMaxDepth - 1;
-
-std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
-  return {reinterpret_cast<const char*>(loaded.bytes.get()) + range.start,
-          static_cast<std::size_t>(range.size)};
-}
-
-KeptParts KeptPartsOf(const TorrentInfo& record) {
-  const LoadedFile& loaded = record.loaded;
-  KeptParts kept;
-  if (loaded.bytes == nullptr) {
-    return kept;
-  }
-  if (loaded.info.size > 0 && IsCanonicalValue(Bytes(loaded, loaded.info), kValueLevels)) {
-    kept.info = Bytes(loaded, loaded.info);
-  }
-  std::vector<KeptText> all;
-  all.reserve(loaded.keptPairs.size());
-  for (const KeptPair& pair : loaded.keptPairs) {
-    all.push_back({Bytes(loaded, pair.key), Bytes(loaded, pair.pair), pair.describesInfo});
-  }
-  // A key may stand once; as in the lenient reading, its last value wins.
-  std::stable_sort(all.begin(), all.end(),
-                   [](const KeptText& a, const KeptText& b) { return a.key < b.key; });
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    const bool lastOfItsKey = i + 1 == all.size() || all[i + 1].key != all[i].key;
-    if (lastOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
-      kept.pairs.push_back(all[i]);
-    }
-  }
-  return kept;
-}
-
-// Writes the kept pairs into their sorted places among the keys the writer writes.
-class KeptPairWriter {
- public:
-  KeptPairWriter(BufferedOutput& out, const std::vector<KeptText>& pairs, bool withInfo)
-      : out_(out), pairs_(pairs), withInfo_(withInfo) {}
-
-  void WriteBefore(std::string_view key) {
-    for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
-      Write(pairs_[next_]);
-    }
-  }
-  void WriteRest() {
-    for (; next_ < pairs_.size(); ++next_) {
-      Write(pairs_[next_]);
-    }
-  }
-
- private:
-  void Write(const KeptText& pair) {
-    if (withInfo_ || !pair.describesInfo) {
-      out_.Write(pair.pair);
-    }
-  }
-
-  BufferedOutput& out_;
-  const std::vector<KeptText>& pairs_;
-  const bool withInfo_;
-  std::size_t next_ = 0;
-};
-
-// The whole file, keys in bencode's sorted order. With `keepInfo` the loaded info dictionary
-// stands in for the one the fields would give.
+// The whole file, keys in bencode's sorted order. A kept info dictionary stands in for the one the
+// fields would give; the top-level pairs that describe the loaded one go only beside it.
 void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* digest,
-                 const KeptParts& kept, bool keepInfo) {
+                 const KeptParts& kept) {
+  const bool keepInfo = !kept.info.empty();
   KeptPairWriter pairs(out, kept.pairs, keepInfo);
   out.Put('d');
   pairs.WriteBefore("announce");
@@ -221,7 +358,7 @@ void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* d
     WriteKey(out, "info");
     out.Write(kept.info);
   } else {
-    WriteInfo(out, record, digest);
+    WriteInfo(out, record, digest, kept);
   }
   pairs.WriteBefore("publisher");
   WriteOptionalText(out, "publisher", record.publisher);
@@ -231,14 +368,29 @@ void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* d
   out.Put('e');
 }
 
+// A rebuilt multi-file info dictionary leaves empty path components out, so a file whose
+// components are all empty would stand in it without a path, which clients refuse.
+bool EveryRebuiltFileHasAPath(const TorrentInfo& record) {
+  if (!IsMultiFile(record)) return true;
+  return std::all_of(record.info.files.begin(), record.info.files.end(),
+                     [](const TorrentFile& file) {
+                       return std::any_of(file.path.begin(), file.path.end(),
+                                          [](const std::string& part) { return !part.empty(); });
+                     });
+}
+
 // The bytes of the file in memory, followed by the zero bytes the loader reads behind them.
 class Composed {
  public:
-  bool Compose(const TorrentInfo& record, std::uint8_t* digest, const KeptParts& kept,
-               bool keepInfo) {
+  bool Compose(const TorrentInfo& record, std::uint8_t* digest, const KeptParts& kept) {
     bytes_.clear();
+    // The info dictionary makes up nearly all of a large file: one allocation holds it all.
+    const std::size_t infoSize = kept.info.empty()
+                                     ? record.info.pieces.size() * sizeof(PieceHash::bytes)
+                                     : kept.info.size();
+    bytes_.reserve(infoSize + BufferedOutput::kBufferSize);
     BufferedOutput out(bytes_);
-    WriteRecord(out, record, digest, kept, keepInfo);
+    WriteRecord(out, record, digest, kept);
     static constexpr char kPadding[kLoadPadding] = {};
     out.Write(kPadding, sizeof kPadding);
     return out.Flush();
@@ -246,53 +398,23 @@ class Composed {
 
   std::string_view file() const { return {bytes_.data(), bytes_.size() - kLoadPadding}; }
 
-  bool Loads(TorrentInfo& reloaded) const {
-    return LoadTorrentData(reinterpret_cast<const std::uint8_t*>(bytes_.data()),
-                           static_cast<std::int64_t>(file().size()), reloaded);
+  bool Loads() const {
+    return WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes_.data()),
+                     static_cast<std::int64_t>(file().size()));
   }
 
  private:
   std::string bytes_;
 };
 
-// Whether `reloaded` holds what `record` holds in the fields of the info dictionary: then the
-// loaded dictionary still says what the record says, and nothing in it was edited.
-bool SameInfoFields(const TorrentInfo& record, const TorrentInfo& reloaded) {
-  const InfoSection& ours = record.info;
-  const InfoSection& theirs = reloaded.info;
-  if (record.multiFile != reloaded.multiFile || record.isPrivate != reloaded.isPrivate ||
-      ours.name != theirs.name || ours.pieceLength != theirs.pieceLength ||
-      ours.files.size() != theirs.files.size() || ours.pieces.size() != theirs.pieces.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < ours.files.size(); ++i) {
-    if (ours.files[i].length != theirs.files[i].length ||
-        ours.files[i].path != theirs.files[i].path) {
-      return false;
-    }
-  }
-  for (std::size_t i = 0; i < ours.pieces.size(); ++i) {
-    if (ours.pieces[i].bytes != theirs.pieces[i].bytes) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Composes the file and checks it with the loader, so that no file is put in place that the
-// loader would refuse. The loaded info dictionary is kept where it still holds the record's
-// values; otherwise the dictionary is rebuilt from the fields. The fields that the editor edits
-// are compared first, so that such an edit costs one composition and one check.
+// loader would refuse.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
-  const bool editedFieldsAsLoaded =
-      record.info.name == record.loaded.name && record.isPrivate == record.loaded.isPrivate;
-  TorrentInfo reloaded;
-  if (!kept.info.empty() && editedFieldsAsLoaded && composed.Compose(record, digest, kept, true) &&
-      composed.Loads(reloaded) && SameInfoFields(record, reloaded)) {
-    return true;
+  if (kept.info.empty() && !EveryRebuiltFileHasAPath(record)) {
+    return false;
   }
-  return composed.Compose(record, digest, kept, false) && composed.Loads(reloaded);
+  return composed.Compose(record, digest, kept) && composed.Loads();
 }
 
 // The checked bytes go to the file in blocks of the output buffer's size, the system calls the

@@ -85,6 +85,18 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t start = position;
+    // A U+FFFD that stands in the text takes three bytes; one that replaces a fault fewer.
+    if (NextCodePoint(text, position) == kReplacementCharacter &&
+        text.substr(start, position - start) != "\xEF\xBF\xBD") {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string WellFormedUtf8(std::string_view text) {
   if (IsAscii(text)) {
     return std::string(text);

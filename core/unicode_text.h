@@ -21,6 +21,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& position);
 // Appends `codePoint` (at most U+10FFFF, not a surrogate) as UTF-8.
 void AppendUtf8(std::string& text, char32_t codePoint);
 
+bool IsWellFormedUtf8(std::string_view text);
+
 // `text` with every ill-formed part replaced by U+FFFD.
 std::string WellFormedUtf8(std::string_view text);
 

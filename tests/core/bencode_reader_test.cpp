@@ -437,9 +437,9 @@ TEST(BencodeReader, ListsTheTopLevelPairsThatFeedNoField) {
       {.name = "a repeated key, in file order",
        .bytes = "d1:xi1e1:yi2e1:xi3ee",
        .pairs = {"1:xi1e", "1:yi2e", "1:xi3e"}},
-      {.name = "only what was read as UTF-8",
-       .bytes = "d1:a1:b8:encoding4:ansi1:c1:de",
-       .pairs = {"1:a1:b"}},
+      {.name = "what was read in another encoding only where its bytes are UTF-8",
+       .bytes = "d1:a1:b8:encoding4:ansi1:c1:d1:f2:\xc3\xa9" "1:g1:\xe9" "e",
+       .pairs = {"1:a1:b", "1:c1:d", "1:f2:\xc3\xa9"}},
       {.name = "v2 piece layers, and lenient spellings as they stand",
        .bytes = "d12:piece layersd1:k1:ve3:fooI05E4:bar0003:abce",
        .pairs = {"12:piece layersd1:k1:ve", "3:fooI05E", "4:bar0003:abc"}},
@@ -462,7 +462,7 @@ TEST(BencodeReader, ListsTheTopLevelPairsThatFeedNoField) {
   }
 }
 
-TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItWasReadAsUtf8) {
+TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItReadsAsUtf8) {
   const std::string info = "d6:lengthi1e4:name1:ae";
   struct Case {
     const char* name;
@@ -473,7 +473,9 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItWasReadAsUtf8) {
       {"plain", "d4:info" + info + "e", true},
       {"an unknown encoding reads as UTF-8", "d8:encoding3:GBK4:info" + info + "e", true},
       {"UTF-16 only after it", "d4:info" + info + "8:encoding7:unicodee", true},
-      {"ANSI before it", "d8:encoding4:ansi4:info" + info + "e", false},
+      {"ANSI before it, with ASCII texts", "d8:encoding4:ansi4:info" + info + "e", true},
+      {"ANSI before it, with another text",
+       "d8:encoding4:ansi4:infod6:lengthi1e4:name1:a6:source1:\xe9" "ee", false},
       {"an encoding inside it",
        "d4:infod8:encoding4:ansi8:encoding5:utf-86:lengthi1e4:name1:aee", false},
   };
@@ -491,6 +493,41 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItWasReadAsUtf8) {
       EXPECT_EQ(range.size, 0);
     }
   }
+}
+
+// Clients read the info dictionary of the top level; the lenient walk hashes any "info" value.
+TEST(BencodeReader, KeepsTheInfoDictionaryOfTheTopLevel) {
+  const std::string info = "d6:lengthi1e4:name1:ae";
+  const std::string bytes = "d4:info" + info + "1:zd4:infod6:lengthi2e4:name1:beee";
+  const Walk walk = Decode(bytes);
+  EXPECT_EQ(Range(bytes, walk.record.loaded.info), info);
+}
+
+// For a save that rebuilds the info dictionary: the pairs of the info and of each file's
+// dictionary that feed no field, a file's with the file its dictionary describes.
+TEST(BencodeReader, ListsThePairsOfTheInfoAndTheFilesThatFeedNoField) {
+  const std::string bytes =
+      "d4:infod5:filesld4:attr1:p6:lengthi1e4:pathl1:aee"
+      "d6:lengthi2e4:pathl1:be10:path.utf-8l1:be4:sha12:xye"
+      "d4:pathl1:ce7:symlinkl1:deee"
+      "12:meta versioni2e4:name1:t10:name.utf-81:t12:piece lengthi16384e6:source1:s"
+      "9:file treed1:xd0:d6:lengthi1eeee7:privatei0e5:extrad6:lengthi9eeee";
+  const Walk walk = Decode(bytes);
+  EXPECT_FALSE(walk.failed);
+  ASSERT_EQ(walk.record.info.files.size(), 3u);
+  std::vector<std::string> infoPairs;
+  for (const KeptPair& pair : walk.record.loaded.infoPairs) {
+    infoPairs.push_back(Range(bytes, pair.pair));
+  }
+  EXPECT_EQ(infoPairs, std::vector<std::string>{"6:source1:s"});
+  std::vector<std::pair<std::size_t, std::string>> filePairs;
+  for (const KeptFilePair& pair : walk.record.loaded.filePairs) {
+    filePairs.emplace_back(pair.file, Range(bytes, pair.pair.pair));
+  }
+  // The third dictionary has no "length": its path goes on the second file, and so does its pair.
+  // "extra" feeds a third file.
+  EXPECT_EQ(filePairs, (std::vector<std::pair<std::size_t, std::string>>{
+                           {0, "4:attr1:p"}, {1, "4:sha12:xy"}, {1, "7:symlinkl1:de"}}));
 }
 
 TEST(BencodeReader, NeverReadsOutsideTheBufferWhateverTheInput) {

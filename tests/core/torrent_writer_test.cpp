@@ -597,88 +597,236 @@ INSTANTIATE_TEST_SUITE_P(
                        "4:infod6:lengthi5e4:name5:a.txt12:piece lengthi16384e6:pieces20:" +
                        Raw(kAwkwardHash) + "7:privatei0eee",
             .sameInfoHash = true},
+        // Bytes the writer did not compose keep their order and their spelling, where every
+        // client reads them.
         RoundTripCase{
-            .name = "AnInfoWithItsKeysOutOfOrderIsRebuilt",
+            .name = "AnInfoWithItsKeysOutOfOrderGoesBackAsItStands",
             .loaded = "d4:infod4:name5:a.txt6:lengthi5e12:piece lengthi16384e6:pieces20:" +
                       Raw(kAwkwardHash) + "6:source3:xyzee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
-            .sameInfoHash = false},
+            .written = "d13:creation datei0e8:encoding5:UTF-8"
+                       "4:infod4:name5:a.txt6:lengthi5e12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) + "6:source3:xyzee",
+            .sameInfoHash = true},
         RoundTripCase{
-            .name = "KeysReadInAnotherEncodingAreDropped",
-            .loaded = "d8:encoding4:ansi8:url-listl8:http://ue" + kSmallInfo + "e",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
-            .sameInfoHash = true}),
+            .name = "AnInfoWithLeadingZerosAndARepeatedKeyGoesBackAsItStands",
+            .loaded = "d4:infod6:lengthi005e4:name5:a.txt12:piece lengthi16384e6:pieces020:" +
+                      Raw(kAwkwardHash) + "6:source1:x6:source1:yee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8"
+                       "4:infod6:lengthi005e4:name5:a.txt12:piece lengthi16384e6:pieces020:" +
+                       Raw(kAwkwardHash) + "6:source1:x6:source1:yee",
+            .sameInfoHash = true},
+        RoundTripCase{
+            .name = "AnAnsiFileKeepsAnInfoOfAsciiTextsAndItsPairsOfUtf8Bytes",
+            .loaded = "d8:encoding4:ansi8:url-listl8:http://ue1:x1:\xe9" + kSmallInfo + "e",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo +
+                       "8:url-listl8:http://uee",
+            .sameInfoHash = true},
+        // The info of an ANSI file with other texts is written anew in UTF-8, with the pairs of
+        // the info and the files that no field stands for where their bytes are UTF-8; the v2
+        // keys and piece layers do not fit the new v1 dictionary.
+        RoundTripCase{
+            .name = "ARebuiltInfoKeepsThePairsWithoutAFieldThatAreUtf8",
+            .loaded = "d8:encoding4:ansi4:infod9:file treed1:xd0:d6:lengthi5eeee"
+                      "5:filesld4:attr1:x6:lengthi5e4:pathl1:\xe9" "e4:sha11:\xe9" "e"
+                      "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
+                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces40:" +
+                      Raw(kAwkwardHash) + Raw(kHelloHash) +
+                      "6:source3:xyz5:x-bin1:\xe9" "e12:piece layers" + kPieceLayers +
+                      "8:url-listl8:http://uee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8"
+                       "4:infod5:filesld4:attr1:x6:lengthi5e4:pathl2:\xc3\xa9" "ee"
+                       "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
+                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces40:" +
+                       Raw(kAwkwardHash) + Raw(kHelloHash) +
+                       "6:source3:xyze8:url-listl8:http://uee",
+            .sameInfoHash = false}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
-// A loaded hybrid: what a save keeps depends on whether the fields of its info dictionary
-// still hold their loaded values.
-TEST(TorrentWriter, EditsOfTheInfoFieldsRebuildItAndDropThePieceLayers) {
-  const std::string loaded = "d7:comment2:hi4:info" + kHybridInfo + "12:piece layers" +
-                             kPieceLayers + "8:url-listl8:http://uee";
+std::string Sha1Hex(std::string_view bytes) {
+  return ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// The two files of the report that a save changed: the lenient reading applied keys from outside
+// the info dictionary, and the save wrote the dictionary anew from what it had read.
+TEST(TorrentWriter, KeysReadFromOutsideTheInfoLeaveItAsItStands) {
+  const std::string publicInfo = "d6:lengthi20000e4:name1:c12:piece lengthi16384e6:pieces40:" +
+                                 Raw(kHelloHash) + Raw(kAwkwardHash) + "e";
+  const std::string folderInfo = "d5:filesld6:lengthi5e4:pathl1:feee4:name3:top"
+                                 "12:piece lengthi16384e6:pieces20:" +
+                                 Raw(kAwkwardHash) + "e";
   struct Case {
     const char* name;
-    void (*edit)(TorrentInfo&);
-    bool infoKept;
+    std::string loaded;
+    std::string written;
   };
   const Case cases[] = {
-      {"comment", [](TorrentInfo& r) { r.comment = "new"; }, true},
-      {"trackers", [](TorrentInfo& r) { r.announceList = {"http://t/"}; }, true},
-      {"private checked and unchecked again",
-       [](TorrentInfo& r) {
-         r.isPrivate = 1;
-         r.isPrivate = 0;
-       },
-       true},
-      {"private", [](TorrentInfo& r) { r.isPrivate = 1; }, false},
-      {"a file name", [](TorrentInfo& r) { r.info.files.front().path = {"b.txt"}; }, false},
-      {"a piece", [](TorrentInfo& r) { r.info.pieces.front() = kHelloHash; }, false},
+      {"a private flag in another dictionary",
+       "d4:info" + publicInfo + "1:xd7:privatei1eee",
+       "d13:creation datei0e8:encoding5:UTF-84:info" + publicInfo + "e"},
+      {"a length in another dictionary, a file without a path to the lenient reading",
+       "d1:ad6:lengthi1ee8:announce10:http://a/x4:info" + folderInfo + "e",
+       "d8:announce10:http://a/x13:announce-listll10:http://a/xee13:creation datei0e"
+       "8:encoding5:UTF-84:info" + folderInfo + "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", c.loaded), record));
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")), c.written);
+    TorrentInfo reloaded;
+    ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
+    EXPECT_EQ(reloaded.infoHash, record.infoHash);
+  }
+}
+
+const std::string kFileTree = "9:file treed1:ad5:a.txtd0:d6:lengthi5e11:pieces root32:" + kRoot +
+                              "eeee";
+// A v1+v2 folder as libtorrent makes one, with a pad file, the "source" of a private tracker and
+// a name in its UTF-8 spelling too.
+std::string HybridFolderInfo(std::string_view name, std::string_view privatePair) {
+  const std::string named = std::to_string(name.size()) + ":" + std::string(name);
+  return "d" + kFileTree + "5:filesld6:lengthi5e4:pathl5:a.txteed4:attr1:p6:lengthi16379e"
+         "4:pathl4:.pad5:16379eed6:lengthi3e4:pathl5:b.txteee12:meta versioni2e4:name" + named +
+         "10:name.utf-8" + named + "12:piece lengthi16384e6:pieces40:" + Raw(kAwkwardHash) +
+         Raw(kHelloHash) + std::string(privatePair) + "6:source3:xyze";
+}
+
+// An edit of the root folder or the private flag changes that value in the loaded dictionary and
+// nothing else; the piece layers, which hash the files, still fit it.
+TEST(TorrentWriter, EditsOfTheNameOrThePrivateFlagChangeOnlyThatValue) {
+  const std::string papka = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0";  // Папка
+  struct Case {
+    const char* name;
+    std::string loadedPrivate;
+    void (*edit)(TorrentInfo&);
+    std::string writtenInfo;
+  };
+  const Case cases[] = {
+      {"a comment", "", [](TorrentInfo& r) { r.comment = "new"; }, HybridFolderInfo("dir", "")},
+      {"private checked and unchecked again", "",
+       [](TorrentInfo& r) {
+         r.isPrivate = 1;
+         r.isPrivate = 0;
+       },
+       HybridFolderInfo("dir", "")},
+      {"private checked", "", [](TorrentInfo& r) { r.isPrivate = 1; },
+       HybridFolderInfo("dir", "7:privatei1e")},
+      {"private checked where it was 0", "7:privatei0e", [](TorrentInfo& r) { r.isPrivate = 1; },
+       HybridFolderInfo("dir", "7:privatei1e")},
+      {"private unchecked", "7:privatei1e", [](TorrentInfo& r) { r.isPrivate = 0; },
+       HybridFolderInfo("dir", "")},
+      {"renamed", "",
+       [](TorrentInfo& r) { r.info.name = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0"; },
+       HybridFolderInfo(papka, "")},
+      {"renamed and private", "7:privatei0e",
+       [](TorrentInfo& r) {
+         r.info.name = "\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0";
+         r.isPrivate = 1;
+       },
+       HybridFolderInfo(papka, "7:privatei1e")},
+      // The other fields of the info dictionary are no edits: a loaded record writes them as
+      // they were loaded.
+      {"a file's path in the record", "",
+       [](TorrentInfo& r) { r.info.files.front().path = {"other.txt"}; },
+       HybridFolderInfo("dir", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string loaded = "d7:comment2:hi4:info" + HybridFolderInfo("dir", c.loadedPrivate) +
+                               "12:piece layers" + kPieceLayers + "8:url-listl8:http://uee";
+    TorrentInfo record;
     ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", loaded), record));
-    const std::string loadedHash = record.infoHash;
     c.edit(record);
     ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
     const std::string written = ReadFile(dir.Path("t.torrent"));
-    EXPECT_EQ(written.find("4:info" + kHybridInfo) != std::string::npos, c.infoKept);
-    EXPECT_EQ(written.find("12:piece layers") != std::string::npos, c.infoKept);
-    EXPECT_NE(written.find("8:url-listl8:http://uee"), std::string::npos);
+    EXPECT_NE(written.find("4:info" + c.writtenInfo + "12:piece layers" + kPieceLayers +
+                           "8:url-listl8:http://uee"),
+              std::string::npos)
+        << written;
     TorrentInfo reloaded;
     ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
-    EXPECT_EQ(reloaded.infoHash == loadedHash, c.infoKept);
+    EXPECT_EQ(reloaded.infoHash, Sha1Hex(c.writtenInfo));
     EXPECT_EQ(reloaded.isPrivate, record.isPrivate);
-    EXPECT_EQ(reloaded.info.files.front().path, record.info.files.front().path);
+    EXPECT_EQ(reloaded.info.name, record.info.name);
+  }
+}
+
+// A name key where there was none goes into its sorted place; an info out of order takes it
+// before the first key that sorts after it.
+TEST(TorrentWriter, ANameOrPrivateKeyGoesInBeforeTheFirstKeyThatSortsAfterIt) {
+  struct Case {
+    const char* name;
+    std::string info;
+    std::string edited;
+  };
+  const std::string pieces = "6:pieces20:" + Raw(kAwkwardHash);
+  const Case cases[] = {
+      // The lenient reading takes the folder's name from the file's dictionary.
+      {"no name key in the info",
+       "d5:filesld6:lengthi5e4:pathl1:fe4:name1:zee12:piece lengthi16384e" + pieces + "e",
+       "d5:filesld6:lengthi5e4:pathl1:fe4:name1:zee4:name3:new12:piece lengthi16384e" + pieces +
+           "7:privatei1ee"},
+      {"keys out of order",
+       "d5:filesld6:lengthi5e4:pathl1:feee1:z0:4:name1:t12:piece lengthi16384e" + pieces + "e",
+       "d5:filesld6:lengthi5e4:pathl1:feee7:privatei1e1:z0:4:name3:new12:piece lengthi16384e" +
+           pieces + "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", "d4:info" + c.info + "e"), record));
+    record.info.name = "new";
+    record.isPrivate = 1;
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
+              "d13:creation datei0e8:encoding5:UTF-84:info" + c.edited + "e");
   }
 }
 
 // The bytes are checked before anything is touched, also where the target would be written in
 // place.
-TEST(TorrentWriter, RefusesBytesThatWouldNotLoadAndLeavesTheTargetAsItWas) {
-  TempDir dir;
-  // The last file has only an empty path part: kept as it is, the dictionary loads again, but
-  // rebuilt it drops the part and leaves the file without a path.
-  const std::string loaded = "d4:infod5:filesld6:lengthi5e4:pathl0:eee4:name3:top"
-                             "12:piece lengthi16384e6:pieces20:" +
-                             Raw(kAwkwardHash) + "ee";
-  const std::string path = dir.WriteFile("t.torrent", loaded);
-  TorrentInfo record;
-  ASSERT_TRUE(LoadTorrent(path, record));
-  TorrentInfo unchanged = record;
-  ASSERT_TRUE(WriteTorrent(dir.Path("kept.torrent"), unchanged));
-  EXPECT_NE(ReadFile(dir.Path("kept.torrent")).find("4:pathl0:e"), std::string::npos);
-
-  record.isPrivate = 1;
-  EXPECT_FALSE(WriteTorrent(path, record));
-  {
-    FailingFileIo io(FailurePlan{.failCreateNew = true});
-    platform::ScopedFileIo scoped(io);
+TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
+  struct Case {
+    const char* name;
+    std::string loaded;
+  };
+  const std::string pieces = "12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash);
+  const Case cases[] = {
+      // Rebuilt (its name is no ASCII text of the ANSI file), the info would hold a file without
+      // a path: its only path part is empty and goes.
+      {"a rebuilt info with an empty path first",
+       "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi1e4:pathl1:beee"
+       "4:name3:t\xe9p" + pieces + "ee"},
+      {"a rebuilt info with an empty path last",
+       "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eee4:name3:t\xe9p" + pieces + "ee"},
+      // Three pieces fit the lengths only with the one read from outside the info, which a save
+      // does not write.
+      {"a kept info that holds too many pieces alone",
+       "d1:ad6:lengthi40000ee4:infod5:filesld6:lengthi1e4:pathl1:feee4:name3:top"
+       "12:piece lengthi16384e6:pieces60:" + Raw(kAwkwardHash) + Raw(kAwkwardHash) +
+       Raw(kAwkwardHash) + "ee"},
+  };
+  testing::ScopedEnvironment locale{"LC_ALL", "C"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.WriteFile("t.torrent", c.loaded);
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(path, record));
     EXPECT_FALSE(WriteTorrent(path, record));
+    {
+      FailingFileIo io(FailurePlan{.failCreateNew = true});
+      platform::ScopedFileIo scoped(io);
+      EXPECT_FALSE(WriteTorrent(path, record));
+    }
+    EXPECT_EQ(ReadFile(path), c.loaded);
+    EXPECT_EQ(record.error, 0);
+    EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
   }
-  EXPECT_EQ(ReadFile(path), loaded);
-  EXPECT_EQ(record.error, 0);
-  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"kept.torrent", "t.torrent"}));
 }
 
 TEST(TorrentWriter, RefusesAFileThatWouldGrowPastTheLoadLimit) {

@@ -43,6 +43,15 @@ TEST(UnicodeText, Utf8AndUtf16) {
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x\xDC00"), r + "x" + r);  // unpaired surrogates
 }
 
+TEST(UnicodeText, WellFormedUtf8IsToldFromTheFaultsThatReadAsUFffd) {
+  EXPECT_TRUE(IsWellFormedUtf8(""));
+  EXPECT_TRUE(IsWellFormedUtf8("caf\xc3\xa9 \xef\xbf\xbd \xf0\x9f\x98\x80"));
+  EXPECT_FALSE(IsWellFormedUtf8("caf\xe9"));
+  EXPECT_FALSE(IsWellFormedUtf8("\xf0\x9f\x98"));  // cut short
+  EXPECT_FALSE(IsWellFormedUtf8("\xc0\xaf"));      // overlong
+  EXPECT_FALSE(IsWellFormedUtf8("\xed\xa0\x80"));  // a surrogate
+}
+
 TEST(UnicodeText, PrefixesNeverEndInsideASequence) {
   const std::string text = "a\xd0\x9f\xf0\x9f\x98\x80";  // 1 + 2 + 4 bytes
   const std::size_t expected[] = {0, 1, 1, 3, 3, 3, 3, 7, 7};

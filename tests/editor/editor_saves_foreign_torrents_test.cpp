@@ -155,17 +155,49 @@ TEST_F(ForeignTorrents, AFileInAnotherEncodingGetsItsInfoWrittenInUtf8) {
   EXPECT_TRUE(TransmissionReads(torrent.path));
 }
 
-TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsRebuildTheInfoAsAValidV1Torrent) {
+// The file list with the root folder in front of each path replaced by `root`.
+QJsonArray UnderRoot(const QJsonArray& files, const QString& oldRoot, const QString& root) {
+  QJsonArray moved;
+  for (const QJsonValue file : files) {
+    QJsonArray entry = file.toArray();
+    const QString path = entry[0].toString();
+    entry[0] = path.startsWith(oldRoot + QLatin1Char('/')) ? root + path.mid(oldRoot.size())
+                                                             : path;
+    moved.append(entry);
+  }
+  return moved;
+}
+
+// The keys of an info dictionary with "private" left out, and put into its sorted place when set.
+QJsonArray WithPrivateKey(const QJsonArray& keys, bool isPrivate) {
+  const QString privateKey = QStringLiteral("private");
+  QJsonArray result;
+  bool due = isPrivate;
+  for (const QJsonValue key : keys) {
+    if (key.toString() == privateKey) continue;
+    if (due && key.toString().toLatin1() > privateKey.toLatin1()) {
+      result.append(privateKey);
+      due = false;
+    }
+    result.append(key);
+  }
+  if (due) result.append(privateKey);
+  return result;
+}
+
+TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
   struct Case {
     const char* torrent;
     bool togglePrivate;
     bool rename;
   };
   const Case cases[] = {
-      {"lt-hybrid-folder", true, false}, {"lt-hybrid-single", true, false},
-      {"lt-hybrid-folder", false, true}, {"source", true, false},
-      {"private-zero", true, false},     {"web-seeds-and-nodes", false, true},
+      {"lt-hybrid-folder", true, false},   {"lt-hybrid-single", true, false},
+      {"lt-hybrid-folder", false, true},   {"lt-hybrid-folder", true, true},
+      {"source", true, false},             {"private-zero", true, false},
+      {"web-seeds-and-nodes", false, true}, {"transmission-folder", true, true},
   };
+  const QString newName = QStringLiteral("Новое имя");
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.torrent);
@@ -173,25 +205,59 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsRebuildTheInfoAsAValidV1Torr
     const std::string path = Torrent(c.torrent).path + "." + std::to_string(++index);
     std::filesystem::copy_file(Torrent(c.torrent).path, path);
     const QJsonObject before = Describe(path);
+    const bool transmissionReadsIt = TransmissionReads(path);
     editor_.Choose(path);
     if (c.togglePrivate) editor_.Find<QCheckBox>("privateCheck")->click();
-    if (c.rename) editor_.SetText("rootFolderEdit", QStringLiteral("Новое имя"));
+    if (c.rename) editor_.SetText("rootFolderEdit", newName);
     Save();
 
     const QJsonObject after = Describe(path);
     EXPECT_NE(after[QStringLiteral("v1")], before[QStringLiteral("v1")]);
     EXPECT_EQ(editor_.Text("infoHashEdit"), after[QStringLiteral("v1")].toString().toStdString());
-    EXPECT_EQ(after[QStringLiteral("v2")].toString(), QString());
-    EXPECT_FALSE(after[QStringLiteral("keys")].toArray().contains(QStringLiteral("piece layers")));
+    // A hybrid stays a hybrid, with a new v2 hash and the piece layers that still fit it.
+    const bool hybrid = !before[QStringLiteral("v2")].toString().isEmpty();
+    EXPECT_EQ(after[QStringLiteral("v2")].toString().isEmpty(), !hybrid);
+    if (hybrid) {
+      EXPECT_NE(after[QStringLiteral("v2")], before[QStringLiteral("v2")]);
+    }
+    EXPECT_EQ(after[QStringLiteral("keys")].toArray().contains(QStringLiteral("piece layers")),
+              before[QStringLiteral("keys")].toArray().contains(QStringLiteral("piece layers")));
     EXPECT_EQ(after[QStringLiteral("private")].toBool(),
               before[QStringLiteral("private")].toBool() != c.togglePrivate);
+    EXPECT_EQ(after[QStringLiteral("name")].toString(),
+              c.rename ? newName : before[QStringLiteral("name")].toString());
+    EXPECT_EQ(after[QStringLiteral("files")],
+              c.rename ? UnderRoot(before[QStringLiteral("files")].toArray(),
+                                   before[QStringLiteral("name")].toString(), newName)
+                       : before[QStringLiteral("files")]);
+    EXPECT_EQ(after[QStringLiteral("pad_files")], before[QStringLiteral("pad_files")]);
     EXPECT_EQ(after[QStringLiteral("num_pieces")], before[QStringLiteral("num_pieces")]);
-    const QJsonArray infoKeys = after[QStringLiteral("info_keys")].toArray();
-    EXPECT_FALSE(infoKeys.contains(QStringLiteral("file tree")));
-    EXPECT_FALSE(infoKeys.contains(QStringLiteral("meta version")));
+    // Every other key of the info dictionary stays where it was.
+    const QJsonArray infoKeys =
+        c.togglePrivate
+            ? WithPrivateKey(before[QStringLiteral("info_keys")].toArray(),
+                             !before[QStringLiteral("private")].toBool())
+            : before[QStringLiteral("info_keys")].toArray();
+    EXPECT_EQ(after[QStringLiteral("info_keys")], infoKeys);
     EXPECT_EQ(after[QStringLiteral("values")].toObject()[QStringLiteral("url-list")],
               before[QStringLiteral("values")].toObject()[QStringLiteral("url-list")]);
+    EXPECT_EQ(TransmissionReads(path), transmissionReadsIt);
   }
+}
+
+// Rebuilt in UTF-8, the info of this ANSI folder would hold its first file without a path (its
+// only path part is empty), which libtorrent refuses: the save fails and the file stays as it was.
+TEST_F(ForeignTorrents, ASaveThatWouldWriteAFileWithoutAPathFailsAndKeepsTheFile) {
+  const std::string bytes =
+      "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi9e4:pathl1:beee"
+      "4:name3:t\xe9p12:piece lengthi16384e6:pieces20:" + std::string(20, 'h') + "ee";
+  const std::string path = editor_.dir().WriteFile("empty-path.torrent", bytes);
+  editor_.Choose(path);
+  ASSERT_EQ(editor_.Text("rootFolderEdit"), "t\xc3\xa9p");
+  editor_.SetText("commentEdit", QStringLiteral("Новый комментарий"));
+  editor_.PressSave();
+  EXPECT_EQ(editor_.Messages().back(), "warning||Ошибка при модификации торрент файла.");
+  EXPECT_EQ(ReadFile(path), bytes);
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ def describe(path):
         data = source.read()
     pairs = top_level_pairs(data)
     raw = dict(pairs)
-    info = lt.torrent_info(lt.bdecode(data))
+    # From the file's own bytes: a decoded and encoded again dictionary would have its keys sorted,
+    # and so another info hash where they were not.
+    info = lt.torrent_info(path)
     hashes = info.info_hashes()
     files = info.files()
     return {
@@ -87,6 +89,8 @@ def describe(path):
         "piece_length": info.piece_length(),
         "num_pieces": info.num_pieces(),
         "files": [[files.file_path(i), files.file_size(i)] for i in range(files.num_files())],
+        "pad_files": [i for i in range(files.num_files())
+                      if files.file_flags(i) & lt.file_storage.flag_pad_file],
     }
 
 

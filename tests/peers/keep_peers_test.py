@@ -4,6 +4,7 @@ hand-made ones load through torrent_dump as libtorrent reads their v1 view, and 
 no field for, with all keys in sorted order."""
 
 import argparse
+import hashlib
 import json
 import os
 import subprocess
@@ -13,7 +14,7 @@ import unittest
 
 import libtorrent as lt
 
-from foreign_torrents import describe, make_all, top_level_pairs, StrictBencode
+from foreign_torrents import describe, make_all, rewrite, top_level_pairs, StrictBencode
 from write_peers_test import FIELD_KEYS
 
 BUILD_DIR = None
@@ -103,6 +104,78 @@ class KeepPeersTest(unittest.TestCase):
         self.assertNotEqual(new["v1"], old["v1"])
         self.assertEqual(new["files"], [["Café.bin", old["files"][0][1]]])
         self.assertEqual(lt.torrent_info(written).num_pieces(), old["num_pieces"])
+
+
+    def torrent(self, name):
+        return dict((made, path) for made, path, _ in self.torrents)[name]
+
+    def write_torrent(self, name, data):
+        path = os.path.join(self.folder, name + ".torrent")
+        with open(path, "wb") as target:
+            target.write(data)
+        return path
+
+    def assert_saved_as_libtorrent_read_it(self, path):
+        """Saved without edits, the file keeps its info dictionary byte for byte: libtorrent
+        reads the same torrent (hash, private flag, files) and accepts it."""
+        written = path + ".written"
+        code, record = torrent_dump(path, "--write", written)
+        self.assertEqual(code, 0, record)
+        self.assertEqual(dict(raw_pairs(written))[b"info"], dict(raw_pairs(path))[b"info"])
+        old, new = describe(path), describe(written)
+        for key in ("v1", "v2", "private", "name", "files", "pad_files", "num_pieces"):
+            self.assertEqual(new[key], old[key], key)
+        code, reloaded = torrent_dump(written)
+        self.assertEqual(code, 0, reloaded)
+        self.assertEqual(reloaded["infoHash"], new["v1"])
+        return written
+
+    def test_keys_read_from_outside_the_info_leave_it_as_it_stands(self):
+        # The lenient reading applies "private" and "length" wherever they stand; the save once
+        # rebuilt the info from what it read (private where libtorrent says public; a file with an
+        # empty path, which libtorrent refuses).
+        single = self.write_torrent(
+            "private-outside",
+            b"d4:infod6:lengthi20000e4:name1:c12:piece lengthi16384e6:pieces40:" + bytes(range(40))
+            + b"e1:xd7:privatei1eee")
+        self.assertFalse(describe(single)["private"])
+        self.assertEqual(torrent_dump(single)[1]["isPrivate"], 1)
+        self.assert_saved_as_libtorrent_read_it(single)
+        folder = os.path.join(self.folder, "length-outside.torrent")
+        rewrite(self.torrent("lt-v1-folder"), folder, top=[(b"a", {b"length": 1})])
+        self.assert_saved_as_libtorrent_read_it(folder)
+
+    def test_an_info_in_another_order_or_spelling_goes_back_as_it_stands(self):
+        with open(self.torrent("lt-v1-folder"), "rb") as source:
+            data = source.read()
+        pairs = top_level_pairs(data)
+        info = StrictBencode(dict(pairs)[b"info"]).pairs()
+        # "files" opens the info for the lenient reading; the rest is turned round, and the
+        # piece length gets leading zeros. libtorrent reads a v1 dictionary so (a v2 one only in
+        # the strict form).
+        rest = [pair for pair in info if pair[0] != b"files"][::-1]
+        encoded = b"d" + b"".join(
+            lt.bencode(key) + (b"i00" + value[1:] if key == b"piece length" else value)
+            for key, value in info[:1] + rest) + b"e"
+        path = self.write_torrent("out-of-order", b"d" + b"".join(
+            lt.bencode(key) + (encoded if key == b"info" else value)
+            for key, value in pairs) + b"e")
+        self.assertEqual(describe(path)["v1"], hashlib.sha1(encoded).hexdigest())
+        self.assert_saved_as_libtorrent_read_it(path)
+
+    def test_a_rebuilt_info_keeps_the_keys_without_a_field(self):
+        with open(self.torrent("ansi"), "rb") as source:
+            ansi = lt.bdecode(source.read())
+        ansi[b"url-list"] = [b"http://seed.example/files/"]
+        ansi[b"info"][b"source"] = b"PRIVATE-TRACKER"
+        path = self.write_torrent("ansi-with-seeds", lt.bencode(ansi))
+        written = path + ".written"
+        code, record = torrent_dump(path, "--write", written)
+        self.assertEqual(code, 0, record)
+        before, after = dict(raw_pairs(path)), dict(raw_pairs(written))
+        self.assertEqual(after[b"url-list"], before[b"url-list"])
+        self.assertIn((b"source", b"15:PRIVATE-TRACKER"), StrictBencode(after[b"info"]).pairs())
+        self.assertEqual(describe(written)["files"], [["Café.bin", describe(path)["files"][0][1]]])
 
 
 if __name__ == "__main__":
