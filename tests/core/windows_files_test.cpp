@@ -306,9 +306,20 @@ TEST(WindowsFiles, SavesKilledAtRandomAlwaysLeaveALoadableFile) {
     startup.hStdOutput = nowhere.get();
     startup.hStdError = nowhere.get();
     PROCESS_INFORMATION process{};
-    std::wstring line = commandLine;
-    EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                               nullptr, nullptr, &startup, &process));
+    // Under Wine a start right after a kill is now and then refused while the killed process is
+    // still going away.
+    DWORD refused = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::wstring line = commandLine;
+      if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                         nullptr, &startup, &process)) {
+        refused = 0;
+        break;
+      }
+      refused = GetLastError();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(refused, 0u);
     CloseHandle(process.hThread);
     return UniqueHandle(process.hProcess);
   };
