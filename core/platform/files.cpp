@@ -445,11 +445,11 @@ bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
     return false;
   }
   file_.Adopt(handle);
-  if (!io.Hold(handle, std::string(), keeper_, error)) {
+  holding_ = io.Hold(handle, std::string(), keeper_, error);
+  if (!holding_ && error != FileError::Unsupported) {
     file_.Close();
     return false;
   }
-  holding_ = true;
   unnamed_ = true;
   return true;
 }
@@ -465,8 +465,8 @@ bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
       continue;
     }
     FileError error = FileError::None;
-    if (io.Hold(file_.handle(), candidate, keeper_, error)) {
-      holding_ = true;
+    holding_ = io.Hold(file_.handle(), candidate, keeper_, error);
+    if (holding_ || error == FileError::Unsupported) {
       temporary_ = std::move(candidate);
       return true;
     }
@@ -583,8 +583,6 @@ bool ReplacementFile::Commit() {
 }
 
 bool ReplacementFile::CommitInPlaceInstead() {
-  // The bytes are read back through the name, which a writer's hold could bar on Windows.
-  ReleaseKeeper();
   std::string bytes;
   {
     InputFile written;

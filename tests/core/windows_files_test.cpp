@@ -25,6 +25,8 @@ namespace seedcraft {
 namespace {
 
 using platform::SystemPath;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 using platform::UniqueHandle;
 using testing::ReadFile;
 using testing::TempDir;
@@ -226,16 +228,28 @@ TEST(WindowsFiles, ATorrentWithAnotherNameIsWrittenInPlaceAndKeepsIt) {
 }
 
 // The next save removes what a killed save left, and nothing of the user's, however much it
-// looks like a temporary file: only an abandoned file with the marker, one name and no writer.
+// looks like a temporary file: only an abandoned file with the marker, one name and no writer,
+// written longer than a moment ago.
 TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  dir.WriteFile(marked + "ab12cd34", "abandoned");
+  const std::string abandoned = dir.WriteFile(marked + "ab12cd34", "abandoned");
+  const std::string recent = dir.WriteFile(marked + "recent01", "closed a moment ago");
+  {
+    // Abandoned a minute ago.
+    const UniqueHandle file = HeldOpen(abandoned, FILE_WRITE_ATTRIBUTES, kShareAll);
+    FILETIME written{};
+    GetSystemTimeAsFileTime(&written);
+    ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
+    ticks.QuadPart -= 60ULL * 10'000'000;
+    written = {.dwLowDateTime = ticks.LowPart, .dwHighDateTime = ticks.HighPart};
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+  }
   const std::set<std::string> kept = {
       "t.torrent",          ".t.torrent.backup01",       ".t.torrent.20261225",
       ".t.torrent.ab12cd34", marked + "hardln01",        "hardlinked",
-      marked + "writing1",   marked + "folder01"};
+      marked + "writing1",   marked + "folder01",        marked + "recent01"};
   dir.WriteFile(".t.torrent.backup01", "user's");
   dir.WriteFile(".t.torrent.20261225", "user's");
   dir.WriteFile(".t.torrent.ab12cd34", "user's");
@@ -347,6 +361,8 @@ TEST(WindowsFiles, SavesKilledAtRandomAlwaysLeaveALoadableFile) {
   RecordProperty("kills", kills);
   RecordProperty("save_microseconds", static_cast<int>(span.count()));
   EXPECT_GE(kills, 50);
+  // What the last kills left is taken only once it is more than a moment old.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   ASSERT_TRUE(WriteTorrent(path, record));
   EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"seed.torrent", "t.torrent"}));
 }

@@ -198,12 +198,12 @@ bool FileIo::LinkUnnamed(NativeHandle, const std::string&, FileError& error) {
   return false;
 }
 
-// The sharing mode of the writer's handle, which the duplicate carries on, keeps cleaners away.
-bool FileIo::Hold(NativeHandle handle, const std::string&, NativeHandle& keeper,
-                  FileError& error) {
-  const HANDLE process = GetCurrentProcess();
-  return DuplicateHandle(process, handle, process, &keeper, 0, FALSE, DUPLICATE_SAME_ACCESS) ||
-         Failed(error);
+// The sharing mode of the writer's handle keeps cleaners away. No second handle may outlive it:
+// a file that a window deleted while it was open (a stuck job's) goes only with its last handle,
+// and must be gone before the replace.
+bool FileIo::Hold(NativeHandle, const std::string&, NativeHandle&, FileError& error) {
+  error = FileError::Unsupported;
+  return false;
 }
 
 namespace {
@@ -483,6 +483,18 @@ bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
       info.nNumberOfLinks != 1 || user.empty() ||
       !OwnedBy(file.get(), reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid)) {
     error = FileError::AccessDenied;
+    return false;
+  }
+  // Between the writer's last handle and its rename a file is held by nothing: one written a
+  // moment ago may be on its way to its place.
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+  };
+  constexpr std::uint64_t kMomentTicks = 2 * 10'000'000;  // 2 s in units of 100 ns
+  if (ticks(now) < ticks(info.ftLastWriteTime) + kMomentTicks) {
+    error = FileError::Busy;
     return false;
   }
   // Deleting through the handle removes the very file that was looked at.
