@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/platform/folder_listing.h"
 #include "core/unicode_text.h"
 
 namespace seedcraft::platform {
@@ -48,16 +47,16 @@ constexpr std::string_view kTemporaryMarker = "~seedcraft-tmp~";
 constexpr std::size_t kRandomPartLength = 8;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// An unnamed file is named first by this random part: while no other save of the target runs,
-// a leftover of a save killed between that name and the replace is found without a listing.
+// An unnamed file is named first by this random part, so that what a save killed between that
+// name and the replace left is found without a listing of the folder.
 constexpr std::string_view kFirstRandomPart = "00000000";
 // What an earlier version added to a temporary name for the backup of its replace.
 constexpr std::string_view kCutReplaceBackupEnd = ".old";
 
 bool IsRandomPart(std::string_view part) {
-  return part.size() == kRandomPartLength &&
-         std::all_of(part.begin(), part.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+  return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
 }
 
 std::size_t NameStart(const std::string& path) {
@@ -185,7 +184,8 @@ std::string TemporaryPathBeside(const std::string& target) {
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
   const std::string prefix = TemporaryPrefixOf(targetName);
-  return name.size() == prefix.size() + kRandomPartLength && name.compare(0, prefix.size(), prefix) == 0 &&
+  return name.size() == prefix.size() + kRandomPartLength &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
          IsRandomPart(std::string_view(name).substr(prefix.size()));
 }
 
@@ -419,10 +419,9 @@ bool ReplacementFile::Create(const std::string& target) {
     return CreateInPlace(target);
   }
   const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
-  if (CreateUnnamedBeside(access)) {
-    // Nothing of a killed save has a name but what it left between the naming and the replace.
-    io.RemoveAbandoned(FirstTemporaryPathBeside(target_), error);
-  } else {
+  // An unnamed file leaves nothing to clean but what a kill between its naming and the replace
+  // left, which its own naming takes.
+  if (!CreateUnnamedBeside(access)) {
     RemoveLeftovers();
     if (!CreateNamedBeside(access)) {
       return false;
@@ -484,7 +483,8 @@ bool ReplacementFile::NameUnnamed() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
   unnamed_ = false;
-  // The first name is taken again when the save that left it is gone.
+  // The first name is taken again when the save that left it is gone: what a kill left there
+  // goes without a listing of the folder.
   const std::string first = FirstTemporaryPathBeside(target_);
   if (io.LinkUnnamed(file_.handle(), first, error) ||
       (error == FileError::Exists && io.RemoveAbandoned(first, error) &&

@@ -1,13 +1,14 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <atomic>
 #include <random>
 #include <set>
 #include <string>
@@ -287,7 +287,8 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   for (int t = 0; t < kThreads; ++t) {
     savers.emplace_back([&, t] {
       for (int save = 0; save < kSaves; ++save) {
-        TorrentInfo record = Record((t + save) % 2 == 0 ? 20 : 30, (t + save) % 2 == 0 ? "first" : "second");
+        TorrentInfo record =
+            Record((t + save) % 2 == 0 ? 20 : 30, (t + save) % 2 == 0 ? "first" : "second");
         if (!WriteTorrent(target, record)) {
           ++failed;
         }

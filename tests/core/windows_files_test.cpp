@@ -247,9 +247,9 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
     ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
   }
   const std::set<std::string> kept = {
-      "t.torrent",          ".t.torrent.backup01",       ".t.torrent.20261225",
-      ".t.torrent.ab12cd34", marked + "hardln01",        "hardlinked",
-      marked + "writing1",   marked + "folder01",        marked + "recent01"};
+      "t.torrent",           ".t.torrent.backup01", ".t.torrent.20261225",
+      ".t.torrent.ab12cd34", marked + "hardln01",   "hardlinked",
+      marked + "writing1",   marked + "folder01",   marked + "recent01"};
   dir.WriteFile(".t.torrent.backup01", "user's");
   dir.WriteFile(".t.torrent.20261225", "user's");
   dir.WriteFile(".t.torrent.ab12cd34", "user's");

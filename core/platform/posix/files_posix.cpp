@@ -201,9 +201,8 @@ bool FileIo::Hold(NativeHandle handle, const std::string& path, NativeHandle& ke
   }
   struct stat opened {};
   struct stat named {};
-  if (!path.empty() &&
-      (::fstat(held, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
-       opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+  if (!path.empty() && (::fstat(held, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+                        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
     error = FileError::Exists;
     ::close(held);
     return false;

@@ -254,8 +254,8 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
-                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                            nullptr, &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &access, nullptr, &descriptor) != ERROR_SUCCESS) {
     error = FileError::Unsupported;
     return false;
   }
@@ -270,9 +270,9 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
   // A protected list keeps only its own entries; any other also takes the folder's inherited ones
   // again, as the old file did.
   const SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
-                                       ? PROTECTED_DACL_SECURITY_INFORMATION
-                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
   if (SetSecurityInfo(handle, SE_FILE_OBJECT, what, nullptr, nullptr, access, nullptr) !=
       ERROR_SUCCESS) {
     error = FileError::Unsupported;
@@ -412,7 +412,8 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const DWORD old = GetFileAttributesW(target.c_str());
-  const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKeptAttributes;
+  const DWORD kept =
+      old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKeptAttributes;
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
   if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic)) {
@@ -445,8 +446,8 @@ bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
   pattern += WideFromUtf8(prefix);
   pattern += L'*';
   WIN32_FIND_DATAW found{};
-  const HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                        FindExSearchNameMatch, nullptr, 0);
+  const HANDLE first =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (first == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_FILE_NOT_FOUND || Failed(error);
   }
