@@ -469,9 +469,10 @@ bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
       temporary_ = std::move(candidate);
       return true;
     }
-    // A cleaner took the file before it was held: its name is no longer ours to remove.
+    // A cleaner took the file before it was held, or someone else holds it: its name is no
+    // longer ours to remove.
     file_.Close();
-    if (error != FileError::Exists) {
+    if (error != FileError::Exists && error != FileError::Busy) {
       RemoveFile(candidate);
       return false;
     }

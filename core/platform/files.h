@@ -97,8 +97,9 @@ class FileIo {
   // A second handle on the file open as `handle` (just made at `path`; empty for an unnamed
   // file) that marks it as in use by a live writer until the second handle is closed, also after
   // `handle` is: RemoveAbandoned leaves such a file alone. Fails with Exists when `path` no longer
-  // leads to the file (a cleaner took it before it was marked), and with Unsupported where the
-  // writer's own handle is the mark (Windows: its sharing mode), so that no second one is kept.
+  // leads to the file (a cleaner took it before it was marked), with Busy when someone else
+  // holds the mark for longer than a cleaner does, and with Unsupported where the writer's own
+  // handle is the mark (Windows: its sharing mode), so that no second one is kept.
   virtual bool Hold(NativeHandle handle, const std::string& path, NativeHandle& keeper,
                     FileError& error);
   // Gives the new file `handle` everything of the file at `model` that decides who may use it:

@@ -193,11 +193,16 @@ bool FileIo::Hold(NativeHandle handle, const std::string& path, NativeHandle& ke
   if (held < 0) {
     return Failed(error);
   }
-  // A cleaner that took the lock first removes the file before it lets go of it.
-  if (RetryInterrupted([&] { return ::flock(held, LOCK_EX); }) != 0) {
-    Failed(error);
-    ::close(held);
-    return false;
+  // A cleaner that took the lock first removes the file before it lets go of it, within a moment;
+  // a lock held longer is someone else's, and the file is left to them.
+  constexpr int kLockAttempts = 200;
+  for (int attempt = 0; ::flock(held, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == kLockAttempts) {
+      error = errno == EWOULDBLOCK ? FileError::Busy : ErrorFrom(errno);
+      ::close(held);
+      return false;
+    }
+    ::usleep(1000);
   }
   struct stat opened {};
   struct stat named {};
