@@ -161,9 +161,17 @@ bool FileIo::Create(const std::string& path, CreateMode mode, NewFileAccess, Nat
     // what tells a live writer's temporary file from an abandoned one. A temporary file is hidden
     // (a leading dot hides nothing on Windows) and takes the old file's security later.
     const bool temporary = mode == CreateMode::Temporary;
-    handle = CreateFileW(wide.c_str(), GENERIC_WRITE | (temporary ? WRITE_DAC | READ_CONTROL : 0),
-                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         temporary ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
+    const auto create = [&](DWORD access) {
+      return CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, temporary ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    };
+    handle = create(GENERIC_WRITE | (temporary ? WRITE_DAC | READ_CONTROL : 0));
+    // A folder whose list denies the creator those rights still takes the file; CopyAccess then
+    // fails, and the old file is written in place.
+    if (handle == INVALID_HANDLE_VALUE && temporary && GetLastError() == ERROR_ACCESS_DENIED) {
+      handle = create(GENERIC_WRITE);
+    }
     return handle != INVALID_HANDLE_VALUE || Failed(error);
   }
   // Other programs may go on reading the file while it is written.
