@@ -268,6 +268,25 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
 }
 
+// A creation's unfinished file beside its output is a live writer's: saves of the same path
+// meanwhile leave it alone, and the creation still takes its place at the end.
+TEST(WindowsFiles, ACreationsUnfinishedFileOutlivesTheSavesBesideIt) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  platform::ReplacementFile creation;
+  ASSERT_TRUE(creation.Create(path));
+  ASSERT_TRUE(creation.file().Write(kTorrent.data(), kTorrent.size()));
+  TorrentInfo record = Loaded(path);
+  for (int save = 0; save < 20; ++save) {
+    record.comment = "save " + std::to_string(save);
+    ASSERT_TRUE(WriteTorrent(path, record)) << save;
+  }
+  EXPECT_EQ(Listing(dir.Path()).size(), 2u);
+  ASSERT_TRUE(creation.Commit());
+  EXPECT_EQ(ReadFile(path), kTorrent);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
 // An earlier version replaced in two renames, with the old file under a backup name between
 // them; a kill there left no file at the target. The backup is put back, never removed.
 TEST(WindowsFiles, TheBackupOfACutReplaceIsPutBackWhereNoFileIs) {
