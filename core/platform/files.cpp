@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/platform/folder_listing.h"
 #include "core/unicode_text.h"
 
 namespace seedcraft::platform {
@@ -39,12 +38,26 @@ std::int64_t ReadUntilFullOrEnd(void* buffer, std::size_t size, ReadSome readSom
   return static_cast<std::int64_t>(total);
 }
 
-// The temporary file's name repeats the target's so that a stray one is recognisable; the part
-// kept leaves room for the random part within the 255-byte limit of a name.
+// The temporary file's name repeats the target's so that a stray one is recognisable, and carries
+// a marker that no user's file has, so that cleaning never takes one: a dated backup or a copy
+// named like the target stays. The part kept leaves room for the rest within the 255-byte limit
+// of a name.
 constexpr std::size_t kKeptNameBytes = 200;
+constexpr std::string_view kTemporaryMarker = "~seedcraft-tmp~";
 constexpr std::size_t kRandomPartLength = 8;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// An unnamed file is named first by this random part, so that what a save killed between that
+// name and the replace left is found without a listing of the folder.
+constexpr std::string_view kFirstRandomPart = "00000000";
+// What an earlier version added to a temporary name for the backup of its replace.
+constexpr std::string_view kCutReplaceBackupEnd = ".old";
+
+bool IsRandomPart(std::string_view part) {
+  return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
+}
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t slash = path.find_last_of(kPathSeparators);
@@ -59,6 +72,22 @@ std::string_view KeptName(std::string_view name) {
 std::string FolderOf(const std::string& path) {
   const std::size_t start = NameStart(path);
   return start == 0 ? std::string(".") : path.substr(0, start);
+}
+
+// The bare name of every temporary file beside a target named `targetName` starts with this.
+std::string TemporaryPrefixOf(std::string_view targetName) {
+  std::string prefix = ".";
+  prefix += KeptName(targetName);
+  prefix += '.';
+  prefix += kTemporaryMarker;
+  return prefix;
+}
+
+std::string FirstTemporaryPathBeside(const std::string& target) {
+  const std::size_t nameStart = NameStart(target);
+  return target.substr(0, nameStart) +
+         TemporaryPrefixOf(std::string_view(target).substr(nameStart)) +
+         std::string(kFirstRandomPart);
 }
 
 // Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
@@ -146,9 +175,7 @@ std::string TemporaryPathBeside(const std::string& target) {
 
   const std::size_t nameStart = NameStart(target);
   std::string path = target.substr(0, nameStart);
-  path += '.';
-  path += KeptName(std::string_view(target).substr(nameStart));
-  path += '.';
+  path += TemporaryPrefixOf(std::string_view(target).substr(nameStart));
   for (std::size_t i = 0; i < kRandomPartLength; ++i) {
     path += kRandomAlphabet[pick(random)];
   }
@@ -156,14 +183,27 @@ std::string TemporaryPathBeside(const std::string& target) {
 }
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
+  const std::string prefix = TemporaryPrefixOf(targetName);
+  return name.size() == prefix.size() + kRandomPartLength &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         IsRandomPart(std::string_view(name).substr(prefix.size()));
+}
+
+std::string CutReplaceBackupPrefixOf(const std::string& targetName) {
+  std::string prefix = ".";
+  prefix += KeptName(targetName);
+  prefix += '.';
+  return prefix;
+}
+
+bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName) {
   const std::string_view kept = KeptName(targetName);
-  if (name.size() != kept.size() + 2 + kRandomPartLength || name.front() != '.' ||
-      name.compare(1, kept.size(), kept) != 0 || name[kept.size() + 1] != '.') {
-    return false;
-  }
-  const std::string_view random = std::string_view(name).substr(kept.size() + 2);
-  return std::all_of(random.begin(), random.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+  const std::size_t size = 1 + kept.size() + 1 + kRandomPartLength + kCutReplaceBackupEnd.size();
+  const std::string_view bare(name);
+  return bare.size() == size && bare.front() == '.' && bare.substr(1, kept.size()) == kept &&
+         bare[kept.size() + 1] == '.' &&
+         IsRandomPart(bare.substr(kept.size() + 2, kRandomPartLength)) &&
+         bare.substr(size - kCutReplaceBackupEnd.size()) == kCutReplaceBackupEnd;
 }
 
 // --- InputFile ---
@@ -271,6 +311,12 @@ bool OutputFile::CreateNew(const std::string& path, NewFileAccess access) {
   return open_;
 }
 
+bool OutputFile::CreateTemporary(const std::string& path, NewFileAccess access) {
+  Close();
+  open_ = CurrentFileIo().Create(path, CreateMode::Temporary, access, handle_, error_);
+  return open_;
+}
+
 void OutputFile::Adopt(NativeHandle handle) {
   Close();
   handle_ = handle;
@@ -354,44 +400,106 @@ bool ReplacementFile::Create(const std::string& target) {
   target_ = io.ResolveLinks(target);
   PathFacts facts;
   FileError error = FileError::None;
+  if (!io.Query(target_, facts, error)) {
+    return false;
+  }
+  if (facts.kind == PathKind::Missing) {
+    io.RestoreCutReplace(target_);
+    if (!io.Query(target_, facts, error)) {
+      return false;
+    }
+  }
   // Only a regular file is replaced: a device or a pipe is written where it is.
-  if (!io.Query(target_, facts, error) ||
-      (facts.kind != PathKind::File && facts.kind != PathKind::Missing)) {
+  if (facts.kind != PathKind::File && facts.kind != PathKind::Missing) {
     return false;
   }
   const bool replacing = facts.kind == PathKind::File;
-  RemoveLeftovers();
-  const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
-  if (!CreateUnnamedBeside(access) && !CreateNamedBeside(access)) {
-    return false;
+  // A replace would split the file's other names off with the old bytes.
+  if (replacing && facts.links > 1) {
+    return CreateInPlace(target);
   }
-  // Without the old file's rights the new one must not take its place.
+  const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
+  // An unnamed file leaves nothing to clean but what a kill between its naming and the replace
+  // left, which its own naming takes.
+  if (!CreateUnnamedBeside(access)) {
+    RemoveLeftovers();
+    if (!CreateNamedBeside(access)) {
+      return false;
+    }
+  }
+  // A new file that cannot take everything of the old one that decides who may use it would
+  // change that for others: the old file is written where it is instead.
   if (replacing && !io.CopyAccess(file_.handle(), target_, error)) {
     Discard();
-    return false;
+    return CreateInPlace(target);
   }
   return true;
 }
 
 bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
+  FileIo& io = CurrentFileIo();
   NativeHandle handle{};
   FileError error = FileError::None;
-  if (!CurrentFileIo().CreateUnnamed(FolderOf(target_), access, handle, error)) {
+  if (!io.CreateUnnamed(FolderOf(target_), access, handle, error)) {
     return false;
   }
   file_.Adopt(handle);
+  holding_ = io.Hold(handle, std::string(), keeper_, error);
+  if (!holding_ && error != FileError::Unsupported) {
+    file_.Close();
+    return false;
+  }
   unnamed_ = true;
   return true;
 }
 
 bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
+  FileIo& io = CurrentFileIo();
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string candidate = TemporaryPathBeside(target_);
-    if (file_.CreateNew(candidate, access)) {
+    if (!file_.CreateTemporary(candidate, access)) {
+      if (file_.error() != FileError::Exists) {
+        return false;
+      }
+      continue;
+    }
+    FileError error = FileError::None;
+    holding_ = io.Hold(file_.handle(), candidate, keeper_, error);
+    if (holding_ || error == FileError::Unsupported) {
       temporary_ = std::move(candidate);
       return true;
     }
-    if (file_.error() != FileError::Exists) {
+    // A cleaner took the file before it was held, or someone else holds it: its name is no
+    // longer ours to remove.
+    file_.Close();
+    if (error != FileError::Exists && error != FileError::Busy) {
+      RemoveFile(candidate);
+      return false;
+    }
+  }
+  return false;
+}
+
+bool ReplacementFile::NameUnnamed() {
+  FileIo& io = CurrentFileIo();
+  FileError error = FileError::None;
+  unnamed_ = false;
+  // The first name is taken again when the save that left it is gone: what a kill left there
+  // goes without a listing of the folder.
+  const std::string first = FirstTemporaryPathBeside(target_);
+  if (io.LinkUnnamed(file_.handle(), first, error) ||
+      (error == FileError::Exists && io.RemoveAbandoned(first, error) &&
+       io.LinkUnnamed(file_.handle(), first, error))) {
+    temporary_ = first;
+    return true;
+  }
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
+    if (io.LinkUnnamed(file_.handle(), candidate, error)) {
+      temporary_ = std::move(candidate);
+      return true;
+    }
+    if (error != FileError::Exists) {
       return false;
     }
   }
@@ -458,28 +566,48 @@ bool ReplacementFile::Commit() {
   }
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
-  if (!file_.Sync()) {
+  // The name exists only for the moment between the naming and the replace.
+  if (!file_.Sync() || (unnamed_ && !NameUnnamed()) || temporary_.empty() || !file_.Close()) {
     Discard();
     return false;
   }
-  if (unnamed_) {
-    // The name exists only for the moment between the link and the replace.
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && temporary_.empty(); ++attempt) {
-      std::string candidate = TemporaryPathBeside(target_);
-      if (io.LinkUnnamed(file_.handle(), candidate, error)) {
-        temporary_ = std::move(candidate);
-      } else if (error != FileError::Exists) {
-        break;
-      }
+  if (!io.Replace(temporary_, target_, error)) {
+    if (error == FileError::AccessDenied) {
+      return CommitInPlaceInstead();
     }
-    unnamed_ = false;
-  }
-  if (temporary_.empty() || !file_.Close() || !io.Replace(temporary_, target_, error)) {
     Discard();
     return false;
   }
   temporary_.clear();
+  ReleaseKeeper();
   return true;
+}
+
+bool ReplacementFile::CommitInPlaceInstead() {
+  std::string bytes;
+  {
+    InputFile written;
+    const std::int64_t length = written.Open(temporary_) ? written.Length() : -1;
+    if (length < 0) {
+      Discard();
+      return false;
+    }
+    bytes.resize(static_cast<std::size_t>(length));
+    if (written.Read(bytes.data(), bytes.size()) != length) {
+      Discard();
+      return false;
+    }
+  }
+  const std::string target = target_;
+  return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
+}
+
+void ReplacementFile::ReleaseKeeper() {
+  if (holding_) {
+    FileError error = FileError::None;
+    CurrentFileIo().Close(keeper_, error);
+    holding_ = false;
+  }
 }
 
 bool ReplacementFile::CommitInPlace() {
@@ -519,20 +647,23 @@ void ReplacementFile::Discard() {
     RemoveFile(temporary_);
     temporary_.clear();
   }
+  ReleaseKeeper();
 }
 
 void ReplacementFile::RemoveLeftovers() const {
-  const std::string targetName = target_.substr(NameStart(target_));
-  const std::string prefix = target_.substr(0, NameStart(target_));
+  FileIo& io = CurrentFileIo();
+  const std::size_t nameStart = NameStart(target_);
+  const std::string targetName = target_.substr(nameStart);
+  const std::string folder = target_.substr(0, nameStart);
+  FileError error = FileError::None;
   try {
-    FolderListing listing;
-    if (!listing.Open(FolderOf(target_))) {
+    std::vector<std::string> names;
+    if (!io.FindNames(FolderOf(target_), TemporaryPrefixOf(targetName), names, error)) {
       return;
     }
-    FolderItem item;
-    while (listing.Next(item)) {
-      if (item.kind == FolderItemKind::File && IsTemporaryNameOf(item.name, targetName)) {
-        RemoveFile(prefix + item.name);
+    for (const std::string& name : names) {
+      if (IsTemporaryNameOf(name, targetName)) {
+        io.RemoveAbandoned(folder + name, error);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/platform/path_separator.h"
 
@@ -40,6 +41,9 @@ enum class FileAccess : std::uint8_t {
 enum class CreateMode : std::uint8_t {
   CreateOrTruncate,  // an existing file is cut to zero length
   New,               // fails with FileError::Exists when the path exists
+  // As New, for the bytes that are to replace a file beside it: hidden where hiding is an
+  // attribute (a leading dot hides it elsewhere), and open for its rights to be set.
+  Temporary,
 };
 
 // Who may open a newly created file.
@@ -62,6 +66,7 @@ struct PathFacts {
   PathKind kind = PathKind::Missing;
   std::int64_t size = 0;  // of a file, and of an Other (a device) where the system tells it
   FileIdentity identity;  // all zero where the system tells none
+  std::uint64_t links = 0;  // the names of a file; 0 where the system tells none
 };
 
 // The system calls behind the file layer, one implementation per operating system. Tests derive
@@ -89,9 +94,19 @@ class FileIo {
   // Gives a file from CreateUnnamed the name `path`, which must not exist yet (Exists). Never
   // called where CreateUnnamed is Unsupported.
   virtual bool LinkUnnamed(NativeHandle handle, const std::string& path, FileError& error);
-  // Gives the new file `handle` the owner and access rights of the file at `model`, as far as
-  // the system lets this user hand a file over; fails when the access rights cannot be set.
-  // Succeeds at once where Replace keeps the old file's rights itself.
+  // A second handle on the file open as `handle` (just made at `path`; empty for an unnamed
+  // file) that marks it as in use by a live writer until the second handle is closed, also after
+  // `handle` is: RemoveAbandoned leaves such a file alone. Fails with Exists when `path` no longer
+  // leads to the file (a cleaner took it before it was marked), with Busy when someone else
+  // holds the mark for longer than a cleaner does, and with Unsupported where the writer's own
+  // handle is the mark (Windows: its sharing mode), so that no second one is kept.
+  virtual bool Hold(NativeHandle handle, const std::string& path, NativeHandle& keeper,
+                    FileError& error);
+  // Gives the new file `handle` everything of the file at `model` that decides who may use it:
+  // owner, group, access rights, access lists and extended attributes (the security descriptor
+  // on Windows). Fails with Unsupported when any of it cannot be given, for instance to a file
+  // of another owner that this user may not hand a file to: such a file is to be written where
+  // it is.
   virtual bool CopyAccess(NativeHandle handle, const std::string& model, FileError& error);
   virtual bool Length(NativeHandle handle, std::int64_t& length, FileError& error);
   // Hints that the file will be read once from start to end; nothing where there is no hint.
@@ -119,6 +134,17 @@ class FileIo {
   // answers; an existing `to` is replaced.
   virtual bool Replace(const std::string& from, const std::string& to, FileError& error);
   virtual bool Remove(const std::string& path, FileError& error);
+  // The names in `folder` that start with `prefix`; no other entry is looked at beyond what the
+  // system's own listing costs.
+  virtual bool FindNames(const std::string& folder, const std::string& prefix,
+                         std::vector<std::string>& names, FileError& error);
+  // Removes `path` only when it is a regular file (no link) with one name, owned by this user,
+  // that no live writer holds (Hold); false otherwise, with Busy for a file a writer holds.
+  virtual bool RemoveAbandoned(const std::string& path, FileError& error);
+  // Where an earlier version's replace was cut off between its two renames, the old file lies
+  // under a backup name beside a `target` that has no file: puts it back. Nothing on systems
+  // whose replace was always one rename.
+  virtual void RestoreCutReplace(const std::string& target);
   // The path a path finally names after every link in it is followed; the path itself when it
   // cannot be resolved (it does not exist yet, for instance).
   virtual std::string ResolveLinks(const std::string& path);
@@ -153,12 +179,20 @@ bool QueryFileIdentity(const std::string& path, FileIdentity& identity);
 bool CanWriteFile(const std::string& path);
 
 // A path in the folder of `target` for a temporary file that is to replace it: a hidden name
-// built from the target's own name and a random part, different on every call.
+// built from the target's own name, a fixed marker that no user's file carries and a random
+// part, different on every call.
 std::string TemporaryPathBeside(const std::string& target);
 
 // True when `name` (a bare file name) has the form TemporaryPathBeside gives beside a target
 // named `targetName`.
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
+
+// True when `name` has the form of the backup that an earlier version's replace of a target
+// named `targetName` made (the target's name, 8 random letters or digits, ".old"), which a cut
+// replace can have left as the only copy of the old file.
+bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName);
+// What the name of every such backup starts with.
+std::string CutReplaceBackupPrefixOf(const std::string& targetName);
 
 // A file opened for reading only. Closed by its destructor.
 class InputFile {
@@ -208,6 +242,8 @@ class OutputFile {
   bool CreateOrTruncate(const std::string& path);
   // Creates a new file that must not exist yet.
   bool CreateNew(const std::string& path, NewFileAccess access = NewFileAccess::OwnerOnly);
+  // Creates a new temporary file (CreateMode::Temporary) that must not exist yet.
+  bool CreateTemporary(const std::string& path, NewFileAccess access);
   // Takes over a handle open for writing.
   void Adopt(NativeHandle handle);
   // From now on the bytes written are held in memory, not written to the file, until TakeHeld.
@@ -244,11 +280,14 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Starts a new file beside `target` (beside the file it leads to, when it is a symbolic link),
-  // with the target's owner and access rights, or those of any new file when there is no target
-  // yet. Where the system can, the new file has no name until Commit, so that a killed process
-  // leaves nothing behind; temporary files of this naming that a killed save left beside the
-  // target are removed. False when no file can be made there, and for a target that is no
-  // regular file (a device or a pipe is to be written where it is).
+  // with everything of the target that decides who may use it, or the rights of any new file
+  // when there is no target yet. Where the system can, the new file has no name until Commit, so
+  // that a killed process leaves nothing behind; temporary files of this naming that a killed
+  // save left beside the target are removed, and only those. A target that a replace would
+  // change for others (another owner's file, more names than one, rights that cannot be given
+  // to a new file) is written in place instead, as by CreateInPlace. False when no file can be
+  // made there, and for a target that is no regular file (a device or a pipe is to be written
+  // where it is).
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
   // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
@@ -260,7 +299,8 @@ class ReplacementFile {
   // The named temporary file the new bytes go to; empty while they go to an unnamed file or in
   // place, and after Commit or Discard.
   const std::string& temporaryPath() const { return temporary_; }
-  // Syncs and closes the new file and puts it in the target's place.
+  // Syncs and closes the new file and puts it in the target's place; where the folder refuses
+  // the rename (a sticky folder and another user's file), writes its bytes in place instead.
   bool Commit();
   // Drops the new bytes: the target stays as it was.
   void Discard();
@@ -270,14 +310,20 @@ class ReplacementFile {
 
   bool CreateUnnamedBeside(NewFileAccess access);
   bool CreateNamedBeside(NewFileAccess access);
+  bool NameUnnamed();
   bool ReadOldBytes(InPlaceUndo& undo) const;
   bool CommitInPlace();
+  bool CommitInPlaceInstead();
+  void ReleaseKeeper();
   void RemoveLeftovers() const;
 
   OutputFile file_;
   std::string target_;
   std::string temporary_;
   bool unnamed_ = false;
+  // Marks the new file as a live writer's until the replace is done (FileIo::Hold).
+  NativeHandle keeper_{};
+  bool holding_ = false;
   std::unique_ptr<InPlaceUndo> undo_;
 };
 

@@ -1,20 +1,27 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
@@ -36,6 +43,12 @@ std::set<std::string> Listing(const std::string& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+struct stat Stat(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
 }
 
 // A single-file torrent of `pieces` pieces: 20 bytes a piece, so its size is set by the count.
@@ -66,20 +79,26 @@ bool Loads(const std::string& path) {
 
 TEST(ReplacementFile, TemporaryNamesAreRecognisedExactly) {
   const std::string longName(230, 'x');
+  const std::string marker = "~seedcraft-tmp~";
   struct Case {
     std::string name;
     std::string target;
     bool ours;
   };
   const Case cases[] = {
-      {.name = ".t.torrent.ab12cd34", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent.AB12CD34", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent.ab12cd3", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent.ab12cd345", .target = "t.torrent", .ours = false},
-      {.name = "t.torrent.ab12cd34", .target = "t.torrent", .ours = false},
-      {.name = ".u.torrent.ab12cd34", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent-ab12cd34", .target = "t.torrent", .ours = false},
-      {.name = "." + longName.substr(0, 200) + ".ab12cd34", .target = longName, .ours = true},
+      {.name = ".t.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = true},
+      {.name = ".t.torrent." + marker + "AB12CD34", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent." + marker + "ab12cd3", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent." + marker + "ab12cd345", .target = "t.torrent", .ours = false},
+      {.name = "t.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = false},
+      {.name = ".u.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent-" + marker + "ab12cd34", .target = "t.torrent", .ours = false},
+      // What an earlier version named its temporary files: a user's name just as well.
+      {.name = ".t.torrent.ab12cd34", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent.backup01", .target = "t.torrent", .ours = false},
+      {.name = "." + longName.substr(0, 200) + "." + marker + "ab12cd34",
+       .target = longName,
+       .ours = true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::IsTemporaryNameOf(c.name, c.target), c.ours) << c.name;
@@ -121,14 +140,17 @@ TEST(ReplacementFile, TheNewBytesHaveNoNameUntilTheCommit) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// A file system without unnamed files: every new file has a name beside its target.
+struct NoUnnamedFiles : platform::FileIo {
+  bool CreateUnnamed(const std::string&, platform::NewFileAccess, platform::NativeHandle&,
+                     platform::FileError& error) override {
+    error = platform::FileError::Unsupported;
+    return false;
+  }
+};
+
 TEST(ReplacementFile, AnUnnamedFileThatCannotBeMadeFallsBackToANamedOne) {
-  struct NoUnnamedFiles : platform::FileIo {
-    bool CreateUnnamed(const std::string&, platform::NewFileAccess, platform::NativeHandle&,
-                       platform::FileError& error) override {
-      error = platform::FileError::Unsupported;
-      return false;
-    }
-  } io;
+  NoUnnamedFiles io;
   platform::ScopedFileIo scoped(io);
   TempDir dir;
   const std::string target = dir.WriteFile("t.torrent", "old");
@@ -142,27 +164,146 @@ TEST(ReplacementFile, AnUnnamedFileThatCannotBeMadeFallsBackToANamedOne) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
-// What a killed save left is removed by the next save beside it; nothing else is touched.
-TEST(ReplacementFile, ASaveRemovesTheLeftoversOfKilledSavesBesideIt) {
-  TempDir dir;
-  const std::string target = dir.WriteFile("t.torrent", "old");
-  dir.WriteFile(".t.torrent.ab12cd34", "killed");
-  dir.WriteFile(".t.torrent.zz99zz99", "killed");
-  const std::set<std::string> kept = {"t.torrent",           ".t.torrent.AB12CD34",
-                                      ".t.torrent.ab12cd3",  ".u.torrent.ab12cd34",
-                                      ".t.torrent.folder00", "notes.txt"};
-  for (const std::string& name : kept) {
-    if (name != "t.torrent" && name != ".t.torrent.folder00") {
-      dir.WriteFile(name, "user's");
-    }
+bool UnnamedFilesIn(const std::string& folder) {
+  platform::NativeHandle probe{};
+  platform::FileError error = platform::FileError::None;
+  platform::FileIo io;
+  if (!io.CreateUnnamed(folder, platform::NewFileAccess::OwnerOnly, probe, error)) {
+    return false;
   }
-  dir.MakeFolder(".t.torrent.folder00");
-  platform::ReplacementFile replacement;
-  ASSERT_TRUE(replacement.Create(target));
-  ASSERT_TRUE(replacement.file().Write("new", 3));
-  ASSERT_TRUE(replacement.Commit());
-  EXPECT_EQ(Listing(dir.Path()), kept);
-  EXPECT_EQ(ReadFile(target), "new");
+  io.Close(probe, error);
+  return true;
+}
+
+// What a killed save left is removed by the next save beside it, and only that: a regular file of
+// this user with one name, the marker in its name and no live writer. Nothing of the user's goes,
+// however much it looks like a temporary file, nor another save's file while it is written.
+TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
+  enum class Kind { File, Link, HardLink, Folder, OtherUsers, Live };
+  struct Entry {
+    std::string name;
+    Kind kind;
+    bool removedNamed;    // by a save that names its new file from the start
+    bool removedUnnamed;  // by a save whose new file has no name until the commit
+  };
+  const std::string marked = ".t.torrent.~seedcraft-tmp~";
+  const Entry entries[] = {
+      {".t.torrent.backup01", Kind::File, false, false},
+      {".t.torrent.linkto01", Kind::Link, false, false},
+      {".t.torrent.hardln01", Kind::HardLink, false, false},
+      {".t.torrent.20261225", Kind::File, false, false},
+      {".t.torrent.ab12cd34", Kind::File, false, false},
+      {marked + "link0000", Kind::Link, false, false},
+      {marked + "hard0000", Kind::HardLink, false, false},
+      {marked + "dir00000", Kind::Folder, false, false},
+      {marked + "other000", Kind::OtherUsers, false, false},
+      {marked + "live0000", Kind::Live, false, false},
+      {marked + "ab12cd34", Kind::File, true, false},
+      {marked + "00000000", Kind::File, true, true},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named new file" : "unnamed new file");
+    TempDir dir;
+    if (!named && !UnnamedFilesIn(dir.Path())) {
+      continue;
+    }
+    const std::string target = dir.WriteFile("t.torrent", "old");
+    const std::string elsewhere = dir.WriteFile("elsewhere/notes", "user's");
+    std::set<std::string> kept = {"t.torrent", "elsewhere"};
+    platform::FileIo system;
+    platform::NativeHandle writer{};
+    platform::NativeHandle keeper{};
+    platform::FileError error = platform::FileError::None;
+    for (const Entry& entry : entries) {
+      const std::string path = dir.Path(entry.name);
+      switch (entry.kind) {
+        case Kind::File:
+          dir.WriteFile(entry.name, "user's");
+          break;
+        case Kind::Link:
+          std::filesystem::create_symlink(elsewhere, path);
+          break;
+        case Kind::HardLink:
+          std::filesystem::create_hard_link(elsewhere, path);
+          break;
+        case Kind::Folder:
+          dir.MakeFolder(entry.name);
+          break;
+        case Kind::OtherUsers:
+          if (!root) {
+            continue;
+          }
+          dir.WriteFile(entry.name, "user's");
+          ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+          break;
+        case Kind::Live:
+          ASSERT_TRUE(system.Create(path, platform::CreateMode::Temporary,
+                                    platform::NewFileAccess::OwnerOnly, writer, error));
+          ASSERT_TRUE(system.Hold(writer, path, keeper, error));
+          break;
+      }
+      if (!(named ? entry.removedNamed : entry.removedUnnamed)) {
+        kept.insert(entry.name);
+      }
+    }
+    {
+      NoUnnamedFiles noUnnamed;
+      platform::FileIo real;
+      platform::ScopedFileIo scoped(named ? static_cast<platform::FileIo&>(noUnnamed) : real);
+      platform::ReplacementFile replacement;
+      ASSERT_TRUE(replacement.Create(target));
+      ASSERT_TRUE(replacement.file().Write("new", 3));
+      ASSERT_TRUE(replacement.Commit());
+    }
+    EXPECT_EQ(Listing(dir.Path()), kept);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ReadFile(elsewhere), "user's");
+    EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
+    system.Close(writer, error);
+    system.Close(keeper, error);
+  }
+}
+
+// Saves of one target at the same time, each naming its new file beside it, never take each
+// other's file: none fails, and a long one (a creation hashing its content) outlives them all.
+TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
+  NoUnnamedFiles io;
+  platform::ScopedFileIo scoped(io);
+  TempDir dir;
+  const std::string target = dir.Path("t.torrent");
+  const std::string first = Written(Record(20, "first"));
+  const std::string second = Written(Record(30, "second"));
+  dir.WriteFile("t.torrent", first);
+
+  platform::ReplacementFile creation;
+  ASSERT_TRUE(creation.Create(target));
+  ASSERT_TRUE(creation.file().Write(second.data(), second.size()));
+
+  constexpr int kThreads = 8;
+  constexpr int kSaves = 40;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> savers;
+  for (int t = 0; t < kThreads; ++t) {
+    savers.emplace_back([&, t] {
+      for (int save = 0; save < kSaves; ++save) {
+        TorrentInfo record =
+            Record((t + save) % 2 == 0 ? 20 : 30, (t + save) % 2 == 0 ? "first" : "second");
+        if (!WriteTorrent(target, record)) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (std::thread& saver : savers) {
+    saver.join();
+  }
+  EXPECT_EQ(failed.load(), 0);
+  const std::string now = ReadFile(target);
+  EXPECT_TRUE(now == first || now == second);
+  ASSERT_TRUE(creation.Commit());
+  EXPECT_EQ(ReadFile(target), second);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
 struct InPlaceCase {
@@ -213,6 +354,28 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"SyncFails", {.failSync = true}, false},
                       InPlaceCase{"CloseFails", {.failClose = true}, true}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
+
+// A folder that refuses the rename for want of rights (a sticky folder and another user's file,
+// where the system gives no sign of it beforehand) gets the new bytes written in place; a rename
+// that fails otherwise fails the save.
+TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "failed");
+    TempDir dir;
+    const std::string old = Written(Record(20, "old"));
+    const std::string target = dir.WriteFile("t.torrent", old);
+    const struct stat before = Stat(target);
+    TorrentInfo record = Record(30, "new");
+    {
+      FailingFileIo io(FailurePlan{.failRename = !refused, .refuseRename = refused});
+      platform::ScopedFileIo scoped(io);
+      EXPECT_EQ(WriteTorrent(target, record), refused);
+    }
+    EXPECT_EQ(ReadFile(target), refused ? Written(record) : old);
+    EXPECT_EQ(Stat(target).st_ino, before.st_ino);
+    EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+  }
+}
 
 TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   TempDir dir;
@@ -344,6 +507,124 @@ TEST(ReplacementFile, KilledSavesLeaveAWholeFileAndNothingThatOutlivesTheNextSav
   }
   ASSERT_TRUE(WriteTorrent(target, second));
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
+// Runs `save` in a child process as user `uid` with group `gid` (and only that group); true when
+// it answered true.
+bool SavedAs(uid_t uid, gid_t gid, const std::function<bool()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool dropped = ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    ::_exit(dropped && save() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// Another user's file that this user may write: a replace would make the new file this user's
+// (or fail at the rename in a sticky folder). The save writes it in place and keeps its owner,
+// group and mode.
+TEST(ReplacementFile, ASaveKeepsTheOwnerGroupAndModeOfAFileItMayNotHandOver) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to make files of other users and to save as one";
+  }
+  constexpr uid_t kOwner = 4242;
+  constexpr uid_t kSaver = 4343;
+  constexpr gid_t kShared = 4444;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    uid_t saver;
+  };
+  const Case cases[] = {
+      {"a group's folder, another member's file", 02775, kOwner, kShared, 0664, kSaver},
+      {"a sticky folder, another user's file", 01777, kOwner, kShared, 0666, kSaver},
+      {"the user's own file of a group the user is not in", 0777, kSaver, kShared, 0646, kSaver},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string folder = dir.MakeFolder("shared");
+    ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string target = dir.WriteFile("shared/t.torrent", Written(Record(20, "old")));
+    ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
+    const gid_t saverGroup = c.saver == c.fileOwner ? 4545 : kShared;
+    EXPECT_TRUE(SavedAs(c.saver, saverGroup, [&] {
+      TorrentInfo record = Record(30, "new");
+      return WriteTorrent(target, record);
+    }));
+    EXPECT_EQ(ReadFile(target), Written(Record(30, "new")));
+    const struct stat after = Stat(target);
+    EXPECT_EQ(after.st_uid, c.fileOwner);
+    EXPECT_EQ(after.st_gid, c.fileGroup);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(Listing(folder), std::set<std::string>{"t.torrent"});
+  }
+}
+
+// Whatever `command` prints, or nothing when it fails.
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, got);
+    }
+    if (::pclose(pipe) != 0) {
+      output.clear();
+    }
+  }
+  return output;
+}
+
+// Access lists and extended attributes go with the new file; a file with other names is written
+// in place, so that every name still shows the same file.
+TEST(ReplacementFile, ASaveKeepsAccessListsExtendedAttributesAndOtherNames) {
+  TempDir dir;
+  const std::string target = dir.WriteFile("t.torrent", Written(Record(20, "old")));
+  const std::string saved = Written(Record(30, "new"));
+  const auto save = [&] {
+    TorrentInfo record = Record(30, "new");
+    return WriteTorrent(target, record);
+  };
+
+  const std::string acl = "setfacl -m u:4242:rw,g:4444:r " + target + " 2>&1";
+  if (Output(acl).empty() && std::system(acl.c_str()) == 0) {
+    const std::string getfacl = "getfacl --omit-header " + target + " 2>/dev/null";
+    const std::string before = Output(getfacl);
+    ASSERT_NE(before.find("user:4242:rw-"), std::string::npos) << before;
+    ASSERT_TRUE(save());
+    EXPECT_EQ(Output(getfacl), before);
+    EXPECT_EQ(ReadFile(target), saved);
+  } else {
+    ADD_FAILURE() << "setfacl (package acl) cannot set an access list here: " << Output(acl);
+  }
+
+  const char note[] = "kept";
+  if (::setxattr(target.c_str(), "user.note", note, sizeof note, 0) == 0) {
+    ASSERT_TRUE(save());
+    char got[16] = {};
+    EXPECT_EQ(::getxattr(target.c_str(), "user.note", got, sizeof got),
+              static_cast<ssize_t>(sizeof note));
+    EXPECT_STREQ(got, note);
+  } else {
+    std::printf("user.* extended attributes untested: %s\n", std::strerror(errno));
+  }
+
+  const std::string other = dir.Path("other name");
+  std::filesystem::create_hard_link(target, other);
+  dir.WriteFile("t.torrent", Written(Record(20, "old")));
+  ASSERT_TRUE(save());
+  EXPECT_EQ(ReadFile(other), saved);
+  EXPECT_EQ(Stat(other).st_ino, Stat(target).st_ino);
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
 }
 
 }  // namespace

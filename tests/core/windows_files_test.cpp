@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/platform/files.h"
 #include "core/platform/windows/unique_handle.h"
@@ -22,6 +25,8 @@ namespace seedcraft {
 namespace {
 
 using platform::SystemPath;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 using platform::UniqueHandle;
 using testing::ReadFile;
 using testing::TempDir;
@@ -176,6 +181,209 @@ TEST(WindowsFiles, PathsBeyondTheClassicLimitAreWrittenListedAndRead) {
   EXPECT_EQ(Loaded(job.torrentPath).comment, "saved again");
   EXPECT_EQ(platform::QueryFileSize(job.torrentPath),
             static_cast<std::int64_t>(ReadFile(job.torrentPath).size()));
+}
+
+platform::FileIdentity IdentityOf(const std::string& path) {
+  platform::FileIdentity identity;
+  EXPECT_TRUE(platform::QueryFileIdentity(path, identity)) << path;
+  return identity;
+}
+
+// The new bytes take the old file's place in one rename, after they took its attributes and
+// access list; while they are written their file is hidden, and after the save it shows as the
+// old one did.
+TEST(WindowsFiles, ASaveIsOneRenameOfAHiddenFileThatTookTheOldOnesAttributes) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  ASSERT_TRUE(SetFileAttributesW(SystemPath(path).c_str(), FILE_ATTRIBUTE_ARCHIVE));
+  const platform::FileIdentity before = IdentityOf(path);
+  platform::ReplacementFile replacement;
+  ASSERT_TRUE(replacement.Create(path));
+  ASSERT_FALSE(replacement.temporaryPath().empty());
+  EXPECT_NE(Attributes(replacement.temporaryPath()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  ASSERT_TRUE(replacement.file().Write(kTorrent.data(), kTorrent.size()));
+  ASSERT_TRUE(replacement.Commit());
+  EXPECT_NE(IdentityOf(path), before);
+  EXPECT_EQ(Attributes(path) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+
+  // A file that is not there yet shows as any new file.
+  const std::string fresh = dir.Path("fresh.torrent");
+  ASSERT_TRUE(replacement.Create(fresh));
+  ASSERT_TRUE(replacement.file().Write(kTorrent.data(), kTorrent.size()));
+  ASSERT_TRUE(replacement.Commit());
+  EXPECT_EQ(Attributes(fresh) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST(WindowsFiles, ATorrentWithAnotherNameIsWrittenInPlaceAndKeepsIt) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  const std::string other = dir.Path("other.torrent");
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(other).c_str(), SystemPath(path).c_str(), nullptr));
+  TorrentInfo record = Loaded(path);
+  record.comment = "new";
+  ASSERT_TRUE(WriteTorrent(path, record));
+  EXPECT_EQ(Loaded(other).comment, "new");
+  EXPECT_EQ(IdentityOf(other), IdentityOf(path));
+}
+
+// The next save removes what a killed save left, and nothing of the user's, however much it
+// looks like a temporary file: only an abandoned file with the marker, one name and no writer,
+// written longer than a moment ago.
+TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  const std::string marked = ".t.torrent.~seedcraft-tmp~";
+  const std::string abandoned = dir.WriteFile(marked + "ab12cd34", "abandoned");
+  const std::string recent = dir.WriteFile(marked + "recent01", "closed a moment ago");
+  {
+    // Abandoned a minute ago.
+    const UniqueHandle file = HeldOpen(abandoned, FILE_WRITE_ATTRIBUTES, kShareAll);
+    FILETIME written{};
+    GetSystemTimeAsFileTime(&written);
+    ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
+    ticks.QuadPart -= 60ULL * 10'000'000;
+    written = {.dwLowDateTime = ticks.LowPart, .dwHighDateTime = ticks.HighPart};
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+  }
+  const std::set<std::string> kept = {
+      "t.torrent",           ".t.torrent.backup01", ".t.torrent.20261225",
+      ".t.torrent.ab12cd34", marked + "hardln01",   "hardlinked",
+      marked + "writing1",   marked + "folder01",   marked + "recent01"};
+  dir.WriteFile(".t.torrent.backup01", "user's");
+  dir.WriteFile(".t.torrent.20261225", "user's");
+  dir.WriteFile(".t.torrent.ab12cd34", "user's");
+  dir.WriteFile("hardlinked", "user's");
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "hardln01")).c_str(),
+                              SystemPath(dir.Path("hardlinked")).c_str(), nullptr));
+  dir.MakeFolder(marked + "folder01");
+  const std::string live = dir.WriteFile(marked + "writing1", "a live writer's");
+  const UniqueHandle writer = HeldOpen(live, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  ASSERT_TRUE(writer);
+
+  TorrentInfo record = Loaded(path);
+  record.comment = "new";
+  ASSERT_TRUE(WriteTorrent(path, record));
+  EXPECT_EQ(Listing(dir.Path()), kept);
+  EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
+}
+
+// A creation's unfinished file beside its output is a live writer's: saves of the same path
+// meanwhile leave it alone, and the creation still takes its place at the end.
+TEST(WindowsFiles, ACreationsUnfinishedFileOutlivesTheSavesBesideIt) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  platform::ReplacementFile creation;
+  ASSERT_TRUE(creation.Create(path));
+  ASSERT_TRUE(creation.file().Write(kTorrent.data(), kTorrent.size()));
+  TorrentInfo record = Loaded(path);
+  for (int save = 0; save < 20; ++save) {
+    record.comment = "save " + std::to_string(save);
+    ASSERT_TRUE(WriteTorrent(path, record)) << save;
+  }
+  EXPECT_EQ(Listing(dir.Path()).size(), 2u);
+  ASSERT_TRUE(creation.Commit());
+  EXPECT_EQ(ReadFile(path), kTorrent);
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
+// An earlier version replaced in two renames, with the old file under a backup name between
+// them; a kill there left no file at the target. The backup is put back, never removed.
+TEST(WindowsFiles, TheBackupOfACutReplaceIsPutBackWhereNoFileIs) {
+  TempDir dir;
+  dir.WriteFile(".t.torrent.ab12cd34.old", kTorrent);
+  dir.WriteFile(".t.torrent.ab12cd34", "the earlier version's new bytes");
+  const std::string path = dir.Path("t.torrent");
+  platform::ReplacementFile replacement;
+  ASSERT_TRUE(replacement.Create(path));
+  replacement.Discard();
+  EXPECT_EQ(ReadFile(path), kTorrent);
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"t.torrent", ".t.torrent.ab12cd34"}));
+}
+
+std::wstring ProgramPath(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return platform::WideFromUtf8(path);
+}
+
+// Saves by another process, killed at random moments: every kill leaves a whole file at the
+// target, and what the kills left beside it is gone after the next save.
+TEST(WindowsFiles, SavesKilledAtRandomAlwaysLeaveALoadableFile) {
+  TempDir dir;
+  TorrentInfo record = Loaded(dir.WriteFile("seed.torrent", kTorrent));
+  record.info.pieceLength = 16384;
+  record.info.files.front().length = std::int64_t{16384} * 50000;
+  record.info.pieces.resize(50000);  // about 1 MB
+  const std::string path = dir.Path("t.torrent");
+  ASSERT_TRUE(WriteTorrent(path, record));
+  const std::string bytes = ReadFile(path);
+  std::wstring commandLine = L"\"" + ProgramPath(SEEDCRAFT_TORRENT_DUMP) + L"\" \"" +
+                             platform::WideFromUtf8(path) + L"\" --write \"" +
+                             platform::WideFromUtf8(path) + L"\"";
+
+  // What the program prints goes nowhere.
+  SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES),
+                                .lpSecurityDescriptor = nullptr,
+                                .bInheritHandle = TRUE};
+  const UniqueHandle nowhere(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                         OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(nowhere);
+  const auto start = [&] {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nowhere.get();
+    startup.hStdOutput = nowhere.get();
+    startup.hStdError = nowhere.get();
+    PROCESS_INFORMATION process{};
+    // Under Wine a start right after a kill is now and then refused while the killed process is
+    // still going away.
+    DWORD refused = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::wstring line = commandLine;
+      if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                         nullptr, &startup, &process)) {
+        refused = 0;
+        break;
+      }
+      refused = GetLastError();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(refused, 0u);
+    CloseHandle(process.hThread);
+    return UniqueHandle(process.hProcess);
+  };
+  // How long one whole save takes, start included, sets the range of the kills.
+  const auto before = std::chrono::steady_clock::now();
+  {
+    const UniqueHandle whole = start();
+    ASSERT_EQ(WaitForSingleObject(whole.get(), 60000), WAIT_OBJECT_0);
+  }
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - before);
+
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<std::int64_t> delay(0, span.count() * 3 / 2);
+  // The bound in time only keeps a slow machine's run short; every kill counts.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int kills = 0;
+  for (; kills < 300 && std::chrono::steady_clock::now() < giveUp; ++kills) {
+    const UniqueHandle save = start();
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    TerminateProcess(save.get(), 9);
+    ASSERT_EQ(WaitForSingleObject(save.get(), 60000), WAIT_OBJECT_0);
+    ASSERT_EQ(ReadFile(path), bytes) << "kill " << kills;
+  }
+  RecordProperty("kills", kills);
+  RecordProperty("save_microseconds", static_cast<int>(span.count()));
+  EXPECT_GE(kills, 50);
+  // What the last kills left is taken only once it is more than a moment old.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  ASSERT_TRUE(WriteTorrent(path, record));
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"seed.torrent", "t.torrent"}));
 }
 
 }  // namespace

@@ -992,7 +992,8 @@ TEST(CreationJob, ReplacesAnExistingOutputOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(fs::status(torrent).permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_TRUE(fs::is_symlink(dir.Path("out/link.torrent")));
-  EXPECT_EQ(testing::ReadFile(dir.Path("out/second-name")), "old");
+  // The file's other name shows the new torrent too: the file is written, not split off.
+  EXPECT_EQ(testing::ReadFile(dir.Path("out/second-name")), testing::ReadFile(torrent));
   EXPECT_EQ(FilesIn(dir.Path("out")),
             (std::vector<std::string>{"link.torrent", "old.torrent", "second-name"}));
 }

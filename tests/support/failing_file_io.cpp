@@ -46,7 +46,7 @@ bool FailingFileIo::Close(platform::NativeHandle handle, platform::FileError& er
 bool FailingFileIo::Create(const std::string& path, platform::CreateMode mode,
                            platform::NewFileAccess access, platform::NativeHandle& handle,
                            platform::FileError& error) {
-  if (plan_.failCreateNew && mode == platform::CreateMode::New) {
+  if (plan_.failCreateNew && mode != platform::CreateMode::CreateOrTruncate) {
     error = platform::FileError::AccessDenied;
     return false;
   }
@@ -64,8 +64,8 @@ bool FailingFileIo::CreateUnnamed(const std::string& folder, platform::NewFileAc
 
 bool FailingFileIo::Replace(const std::string& from, const std::string& to,
                             platform::FileError& error) {
-  if (plan_.failRename) {
-    error = platform::FileError::Failed;
+  if (plan_.failRename || plan_.refuseRename) {
+    error = plan_.refuseRename ? platform::FileError::AccessDenied : platform::FileError::Failed;
     return false;
   }
   return FileIo::Replace(from, to, error);

@@ -16,6 +16,7 @@ struct FailurePlan {
   bool failClose = false;      // the file is closed all the same, as the system does
   bool failCreateNew = false;  // no new file can be created (a folder without room or rights)
   bool failRename = false;     // the new file cannot take the old one's place
+  bool refuseRename = false;   // as failRename, for want of rights (a sticky folder)
 };
 
 // A FileIo for tests: real files, with the failures of a full disk or a lost device where the

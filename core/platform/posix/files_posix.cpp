@@ -1,10 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "core/platform/files.h"
@@ -100,6 +104,7 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
   facts.size = facts.kind == PathKind::Folder ? 0 : static_cast<std::int64_t>(info.st_size);
   facts.identity = {static_cast<std::uint64_t>(info.st_dev),
                     static_cast<std::uint64_t>(info.st_ino)};
+  facts.links = static_cast<std::uint64_t>(info.st_nlink);
   return true;
 }
 
@@ -130,8 +135,8 @@ bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& hand
 
 bool FileIo::Create(const std::string& path, CreateMode mode, NewFileAccess access,
                     NativeHandle& handle, FileError& error) {
-  const int flags =
-      O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (mode == CreateMode::New ? O_EXCL : O_TRUNC);
+  const int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC |
+                    (mode == CreateMode::CreateOrTruncate ? O_TRUNC : O_EXCL);
   const int fd =
       RetryInterrupted([&] { return ::open(path.c_str(), flags, PermissionsFor(access)); });
   if (fd < 0) {
@@ -181,21 +186,86 @@ bool FileIo::LinkUnnamed(NativeHandle handle, const std::string& path, FileError
   return Failed(error);
 }
 
+bool FileIo::Hold(NativeHandle handle, const std::string& path, NativeHandle& keeper,
+                  FileError& error) {
+  // The lock belongs to the open file, which the duplicate keeps open after `handle` is closed.
+  const int held = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (held < 0) {
+    return Failed(error);
+  }
+  // A cleaner that took the lock first removes the file before it lets go of it, within a moment;
+  // a lock held longer is someone else's, and the file is left to them.
+  constexpr int kLockAttempts = 200;
+  for (int attempt = 0; ::flock(held, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == kLockAttempts) {
+      error = errno == EWOULDBLOCK ? FileError::Busy : ErrorFrom(errno);
+      ::close(held);
+      return false;
+    }
+    ::usleep(1000);
+  }
+  struct stat opened {};
+  struct stat named {};
+  if (!path.empty() && (::fstat(held, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+                        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+    error = FileError::Exists;
+    ::close(held);
+    return false;
+  }
+  keeper = held;
+  return true;
+}
+
+namespace {
+
+// Copies every extended attribute of `model` (access lists among them) to the file `handle`;
+// false when one cannot be read or set.
+bool CopyExtendedAttributes(const std::string& model, int handle) {
+  const ssize_t listSize = ::listxattr(model.c_str(), nullptr, 0);
+  if (listSize < 0) {
+    return errno == ENOTSUP;
+  }
+  std::string names(static_cast<std::size_t>(listSize), '\0');
+  const ssize_t listed = ::listxattr(model.c_str(), names.data(), names.size());
+  if (listed < 0) {
+    return false;
+  }
+  names.resize(static_cast<std::size_t>(listed));
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t size = ::getxattr(model.c_str(), name, nullptr, 0);
+    if (size < 0) {
+      return false;
+    }
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(model.c_str(), name, value.data(), value.size());
+    if (got < 0 || ::fsetxattr(handle, name, value.data(), static_cast<std::size_t>(got), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError& error) {
   struct stat old {};
   if (::stat(model.c_str(), &old) != 0) {
     return Failed(error);
   }
-  // Owner and group where the system allows it (a user may hand a file to one of their groups,
-  // only root to another user); otherwise the file stays the caller's, as any new file would.
-  mode_t kept = old.st_mode & 0777;
-  if (::fchown(handle, old.st_uid, old.st_gid) != 0 &&
-      ::fchown(handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
-    // The file stays in the caller's group, which the old file's group rights were not meant for.
-    kept &= ~static_cast<mode_t>(0070);
+  constexpr mode_t kModeBits = 07777;
+  // Owner and group first, whose change may clear bits of the mode; the access lists last, which
+  // set the group bits of the mode themselves.
+  struct stat made {};
+  if (::fchown(handle, old.st_uid, old.st_gid) != 0 ||
+      ::fchmod(handle, old.st_mode & kModeBits) != 0 || !CopyExtendedAttributes(model, handle) ||
+      ::fstat(handle, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid ||
+      (made.st_mode & kModeBits) != (old.st_mode & kModeBits)) {
+    error = FileError::Unsupported;
+    return false;
   }
-  // Set after the owner, whose change may clear some bits.
-  return ::fchmod(handle, kept) == 0 || Failed(error);
+  return true;
 }
 
 bool FileIo::Length(NativeHandle handle, std::int64_t& length, FileError& error) {
@@ -260,6 +330,62 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
 bool FileIo::Remove(const std::string& path, FileError& error) {
   return ::unlink(path.c_str()) == 0 || Failed(error);
 }
+
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // Linux has no listing by pattern: the entries go by as the folder gives them, and only their
+  // names are looked at.
+  struct CloseListing {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+  };
+  const std::unique_ptr<DIR, CloseListing> listing(::opendir(folder.c_str()));
+  if (listing == nullptr) {
+    return Failed(error);
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  return errno == 0 || Failed(error);
+}
+
+bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
+    return Failed(error);
+  }
+  const auto ours = [](const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+  };
+  if (!ours(named)) {
+    error = FileError::AccessDenied;
+    return false;
+  }
+  const int fd = RetryInterrupted([&] {
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
+  if (fd < 0) {
+    return Failed(error);
+  }
+  // The lock is held while the file is removed, so a writer that waits for it finds its name
+  // gone and takes another.
+  struct stat opened {};
+  bool removed = false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? FileError::Busy : ErrorFrom(errno);
+  } else if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || !ours(opened) ||
+             opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    error = FileError::Busy;
+  } else {
+    removed = ::unlink(path.c_str()) == 0 || Failed(error);
+  }
+  ::close(fd);
+  return removed;
+}
+
+void FileIo::RestoreCutReplace(const std::string&) {}
 
 std::string FileIo::ResolveLinks(const std::string& path) {
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),

@@ -1,7 +1,12 @@
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/platform/files.h"
 #include "core/platform/windows/unique_handle.h"
@@ -108,6 +113,7 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     facts.size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
     facts.identity = {info.dwVolumeSerialNumber,
                       static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    facts.links = info.nNumberOfLinks;
   } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // A link that leads nowhere names nothing.
     facts = {};
@@ -149,11 +155,23 @@ bool FileIo::Create(const std::string& path, CreateMode mode, NewFileAccess, Nat
     error = kNoMemoryForPath;
     return false;
   }
-  if (mode == CreateMode::New) {
-    // A new file is one of our own being written (a temporary file): it may be deleted while it
-    // is open, so that a window can remove what a stuck writer leaves.
-    handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (mode != CreateMode::CreateOrTruncate) {
+    // A new file is one of our own being written: it may be deleted while it is open, so that a
+    // window can remove what a stuck writer leaves, but no other program may write it, which is
+    // what tells a live writer's temporary file from an abandoned one. A temporary file is hidden
+    // (a leading dot hides nothing on Windows) and takes the old file's security later.
+    const bool temporary = mode == CreateMode::Temporary;
+    const auto create = [&](DWORD access) {
+      return CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, temporary ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    };
+    handle = create(GENERIC_WRITE | (temporary ? WRITE_DAC | READ_CONTROL : 0));
+    // A folder whose list denies the creator those rights still takes the file; CopyAccess then
+    // fails, and the old file is written in place.
+    if (handle == INVALID_HANDLE_VALUE && temporary && GetLastError() == ERROR_ACCESS_DENIED) {
+      handle = create(GENERIC_WRITE);
+    }
     return handle != INVALID_HANDLE_VALUE || Failed(error);
   }
   // Other programs may go on reading the file while it is written.
@@ -188,8 +206,88 @@ bool FileIo::LinkUnnamed(NativeHandle, const std::string&, FileError& error) {
   return false;
 }
 
-// Replace passes the old file's security, attributes and streams on to the new one.
-bool FileIo::CopyAccess(NativeHandle, const std::string&, FileError&) { return true; }
+// The sharing mode of the writer's handle keeps cleaners away. No second handle may outlive it:
+// a file that a window deleted while it was open (a stuck job's) goes only with its last handle,
+// and must be gone before the replace.
+bool FileIo::Hold(NativeHandle, const std::string&, NativeHandle&, FileError& error) {
+  error = FileError::Unsupported;
+  return false;
+}
+
+namespace {
+
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+// The user this process runs as; empty when it cannot be told.
+std::vector<unsigned char> ProcessUser() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    return {};
+  }
+  const UniqueHandle owned(token);
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  std::vector<unsigned char> user(needed);
+  if (needed == 0 || !GetTokenInformation(token, TokenUser, user.data(), needed, &needed)) {
+    return {};
+  }
+  return user;
+}
+
+// Whether the file open as `handle` (with READ_CONTROL) is owned by `owner`.
+bool OwnedBy(HANDLE handle, PSID owner) {
+  PSID fileOwner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &fileOwner, nullptr,
+                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::unique_ptr<void, LocalFreer> freed(descriptor);
+  return fileOwner != nullptr && EqualSid(fileOwner, owner);
+}
+
+}  // namespace
+
+// The new file takes the old one's access list; a file of another owner, whom this user cannot
+// make the owner of a new file, is written in place instead.
+bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError& error) {
+  const SystemPath wide(model);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  PSID owner = nullptr;
+  PACL access = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &access, nullptr, &descriptor) != ERROR_SUCCESS) {
+    error = FileError::Unsupported;
+    return false;
+  }
+  const std::unique_ptr<void, LocalFreer> freed(descriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || owner == nullptr ||
+      !OwnedBy(handle, owner)) {
+    error = FileError::Unsupported;
+    return false;
+  }
+  // A protected list keeps only its own entries; any other also takes the folder's inherited ones
+  // again, as the old file did.
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  if (SetSecurityInfo(handle, SE_FILE_OBJECT, what, nullptr, nullptr, access, nullptr) !=
+      ERROR_SUCCESS) {
+    error = FileError::Unsupported;
+    return false;
+  }
+  return true;
+}
 
 bool FileIo::Length(NativeHandle handle, std::int64_t& length, FileError& error) {
   LARGE_INTEGER size{};
@@ -267,6 +365,42 @@ bool FileIo::Close(NativeHandle handle, FileError& error) {
   return CloseHandle(handle) || Failed(error);
 }
 
+namespace {
+
+// The class and flags of FILE_RENAME_INFO's POSIX form, which older headers lack.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+// Gives the file open as `file` (with DELETE access) the name `to`, replacing a file there, in one
+// rename: with POSIX semantics where the system has them, otherwise the classic replace, which is
+// one rename too (measured under Wine 8, which refuses the first with ERROR_INVALID_PARAMETER).
+bool RenameOver(HANDLE file, const std::wstring& to) {
+  const DWORD nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  // The name follows the fixed part, with room for a terminating zero.
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->RootDirectory = nullptr;
+  info->FileNameLength = nameBytes;
+  std::memcpy(info->FileName, to.data(), nameBytes);
+  const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  std::memcpy(buffer.data(), &flags, sizeof flags);
+  const auto size = static_cast<DWORD>(buffer.size());
+  if (SetFileInformationByHandle(file, kFileRenameInfoEx, info, size)) {
+    return true;
+  }
+  const DWORD code = GetLastError();
+  if (code != ERROR_INVALID_PARAMETER && code != ERROR_NOT_SUPPORTED &&
+      code != ERROR_INVALID_FUNCTION) {
+    return false;
+  }
+  std::memset(buffer.data(), 0, sizeof flags);
+  info->ReplaceIfExists = TRUE;
+  return SetFileInformationByHandle(file, FileRenameInfo, info, size);
+}
+
+}  // namespace
+
 bool FileIo::Replace(const std::string& from, const std::string& to, FileError& error) {
   const SystemPath source(from);
   const SystemPath target(to);
@@ -274,41 +408,31 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
     error = kNoMemoryForPath;
     return false;
   }
-  const DWORD old = GetFileAttributesW(target.c_str());
-  if (old == INVALID_FILE_ATTRIBUTES) {
-    return MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-           Failed(error);
+  // The writer's own handle shares deletion, so this one may rename the file while it is held.
+  const UniqueHandle file(CreateFileW(source.c_str(), DELETE | FILE_WRITE_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+  if (!file) {
+    return Failed(error);
   }
-  // Replacing keeps what belongs to the old file rather than to its bytes: its security,
-  // attributes, creation time and other streams. With a backup name no failure half way can lose
-  // the old file: it is either still at its place or at the backup name.
-  // The backup's name is none that the cleaning of leftover temporary files takes: if the old file
-  // cannot be moved back after a failed replace, that name is where its bytes are.
-  const SystemPath backup(TemporaryPathBeside(to) + ".old");
-  if (!backup.ok()) {
+  // The new file shows as the old one did (its hidden or system mark, say), and no longer as a
+  // hidden temporary file, before it takes the old one's place.
+  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD old = GetFileAttributesW(target.c_str());
+  const DWORD kept =
+      old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKeptAttributes;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic)) {
+    return Failed(error);
+  }
+  try {
+    return RenameOver(file.get(), target.str()) || Failed(error);
+  } catch (const std::bad_alloc&) {
     error = kNoMemoryForPath;
     return false;
   }
-  // The new file takes the old one's attributes before it takes its place: Wine's ReplaceFileW
-  // does not pass them on.
-  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if ((old & kKeptAttributes) != 0 && !SetFileAttributesW(source.c_str(), old & kKeptAttributes)) {
-    return Failed(error);
-  }
-  if (ReplaceFileW(target.c_str(), source.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
-                   nullptr, nullptr)) {
-    // A backup that cannot go now holds only the replaced bytes; it stays beside the file.
-    DeleteFileW(backup.c_str());
-    return true;
-  }
-  const DWORD code = GetLastError();
-  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-  }
-  error = ErrorFrom(code);
-  return false;
 }
 
 bool FileIo::Remove(const std::string& path, FileError& error) {
@@ -318,6 +442,108 @@ bool FileIo::Remove(const std::string& path, FileError& error) {
     return false;
   }
   return DeleteFileW(wide.c_str()) || Failed(error);
+}
+
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // The system matches the pattern: the other entries of a large folder never reach the program.
+  std::wstring pattern = ExtendedLengthPath(folder);
+  if (!pattern.ends_with(L'\\')) {
+    pattern += L'\\';
+  }
+  pattern += WideFromUtf8(prefix);
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE first =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (first == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND || Failed(error);
+  }
+  struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+  };
+  const std::unique_ptr<void, FindCloser> find(first);
+  do {
+    names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(find.get(), &found));
+  return GetLastError() == ERROR_NO_MORE_FILES || Failed(error);
+}
+
+bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  // Sharing no writing: a live writer's handle bars this open. The link itself is opened, never
+  // what it leads to, and a folder not at all.
+  const UniqueHandle file(CreateFileW(wide.c_str(), DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) {
+    return Failed(error);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.get(), &info)) {
+    return Failed(error);
+  }
+  const std::vector<unsigned char> user = ProcessUser();
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      info.nNumberOfLinks != 1 || user.empty() ||
+      !OwnedBy(file.get(), reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid)) {
+    error = FileError::AccessDenied;
+    return false;
+  }
+  // Between the writer's last handle and its rename a file is held by nothing: one written a
+  // moment ago may be on its way to its place.
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+  };
+  constexpr std::uint64_t kMomentTicks = 2 * 10'000'000;  // 2 s in units of 100 ns
+  if (ticks(now) < ticks(info.ftLastWriteTime) + kMomentTicks) {
+    error = FileError::Busy;
+    return false;
+  }
+  // Deleting through the handle removes the very file that was looked at.
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition) ||
+         Failed(error);
+}
+
+void FileIo::RestoreCutReplace(const std::string& target) {
+  const std::size_t nameStart = target.find_last_of(kPathSeparators) + 1;
+  const std::string folder = nameStart == 0 ? std::string(".") : target.substr(0, nameStart);
+  const std::string targetName = target.substr(nameStart);
+  std::vector<std::string> names;
+  FileError error = FileError::None;
+  if (!FindNames(folder, CutReplaceBackupPrefixOf(targetName), names, error)) {
+    return;
+  }
+  // Of several backups the newest is the one a cut replace left last.
+  std::string newest;
+  FILETIME newestTime{};
+  for (const std::string& name : names) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!IsCutReplaceBackupOf(name, targetName) ||
+        !GetFileAttributesExW(SystemPath(target.substr(0, nameStart) + name).c_str(),
+                              GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      continue;
+    }
+    if (newest.empty() || CompareFileTime(&data.ftLastWriteTime, &newestTime) > 0) {
+      newest = name;
+      newestTime = data.ftLastWriteTime;
+    }
+  }
+  // Never over a file that has come to the target meanwhile.
+  if (!newest.empty()) {
+    MoveFileExW(SystemPath(target.substr(0, nameStart) + newest).c_str(),
+                SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH);
+  }
 }
 
 std::string FileIo::ResolveLinks(const std::string& path) {
