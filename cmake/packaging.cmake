@@ -38,10 +38,11 @@ if(WIN32)
   # The two windowed programs and the two command-line ones, statically linked, in one ZIP and
   # in an installer.
   install(TARGETS torrent_creator torrent_editor torrent_make torrent_dump RUNTIME DESTINATION .)
-  # The project's licence, and the copyright file that also gives the notices and licences of the
-  # runtime linked statically into each program.
+  # The project's licence, and the notices and licences of what each program links statically
+  # (the runtime, and in torrent_dump the JSON library).
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/desktop/copyright DESTINATION . RENAME COPYRIGHT.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows_copyright.txt
+    DESTINATION . RENAME COPYRIGHT.txt)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

@@ -16,7 +16,7 @@
 #include "core/platform/program_main.h"
 #include "core/utf8_path.h"
 #include "creator/creation_job.h"
-#include "creator/creator_messages.h"
+#include "program_version.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int ProgramMain(int argc, char** argv) {
   std::optional<std::int64_t> creationDate;
   seedcraft::CreationJob job;
   seedcraft::ResetCreationJob(job);
-  job.createdBy = seedcraft::creator_messages::kProgramName;
+  job.createdBy = seedcraft::kProductAndVersion;
   std::string_view paths[2];
   int pathCount = 0;
   for (int i = 1; i < argc; ++i) {

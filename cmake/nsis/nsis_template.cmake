@@ -16,8 +16,9 @@ function(seedcraft_nsis_replace old new)
   set(nsis_template "${replaced}" PARENT_SCOPE)
 endfunction()
 
-set(language_line "  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"")
-string(REGEX MATCH "  !insertmacro MUI_LANGUAGE \"English\"[^\n]*\n(${language_line}\n)+"
+# The block of MUI_LANGUAGE lines that starts with English; a line may end in a comment.
+set(language_line "[ \t]*!insertmacro MUI_LANGUAGE \"[A-Za-z]+\"[^\n]*")
+string(REGEX MATCH "[ \t]*!insertmacro MUI_LANGUAGE \"English\"[^\n]*\n(${language_line}\n)+"
   nsis_languages "${nsis_template}")
 if(NOT nsis_languages)
   message(FATAL_ERROR "CMake's NSIS template has no list of languages")
@@ -29,6 +30,13 @@ seedcraft_nsis_replace("${nsis_languages}" "\
   !include /CHARSET=UTF8 \"${nsis_dir}/installer_texts.nsh\"
   !include /CHARSET=UTF8 \"${nsis_dir}/open_with.nsh\"
 ")
+# A template that lists languages elsewhere too would keep them, and NSIS would then take one
+# of those on a system that is neither Russian nor English.
+string(REGEX MATCHALL "!insertmacro[ \t]+MUI_LANGUAGE[ \t]" nsis_language_lines "${nsis_template}")
+list(LENGTH nsis_language_lines nsis_language_count)
+if(NOT nsis_language_count EQUAL 2)
+  message(FATAL_ERROR "The NSIS script has ${nsis_language_count} languages instead of English and Russian")
+endif()
 seedcraft_nsis_replace([=["@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\n$\nDo you want to uninstall the old version before installing the new one?"]=]
   [=["$(SEEDCRAFT_ALREADY_INSTALLED)"]=])
 seedcraft_nsis_replace([=["Uninstall failed."]=] [=["$(SEEDCRAFT_UNINSTALL_FAILED)"]=])

@@ -109,7 +109,10 @@ def check_desktop_tree(test, prefix, version):
                 test.assertEqual(rendered.stderr, "")
                 lines = rendered.stdout.splitlines()
                 test.assertIn(heading, lines)
-                test.assertIn(f"{program} [", rendered.stdout)
+                # Both programs take their path after "--" too.
+                test.assertIn(f"{program} [[--] ", rendered.stdout)
+                # A caption that ends in dots keeps its sentence's full stop apart.
+                test.assertNotIn("....", rendered.stdout)
                 test.assertTrue(lines[-1].startswith(f"Seedcraft {version} "), lines[-1])
 
     # The newest entries of the change log and of the AppStream releases are this version's.

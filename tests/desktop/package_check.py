@@ -8,6 +8,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,7 @@ from install_tree_test import EDITOR_ENTRY, INSTALLED_FILES, check_desktop_tree
 
 DEB = None
 BUILD_DIR = None
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def bencode(value):
@@ -104,6 +106,53 @@ class PackageTest(unittest.TestCase):
     def test_lintian_finds_no_error_no_warning_and_nothing_about_the_copyright(self):
         verdict = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", DEB],
                                  capture_output=True, text=True, check=False)
+        print(verdict.stdout)
+        self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
+        self.assertEqual([line for line in verdict.stdout.splitlines() if "copyright" in line], [])
+
+    def test_copyright_describes_the_source_tree(self):
+        # Only a source package lets lintian match the Files patterns against the tree they
+        # describe: the tree as git knows it, with the least debian/ folder around
+        # desktop/copyright and desktop/changelog that dpkg-source takes.
+        version = control_field("Version")
+        tree = os.path.join(self.folder.name, f"seedcraft-{version}")
+        listed = subprocess.run(["git", "-C", SOURCE_DIR, "ls-files", "-z", "--cached", "--others",
+                                 "--exclude-standard"], capture_output=True, check=True).stdout
+        for name in filter(None, listed.decode("utf-8").split("\0")):
+            source = os.path.join(SOURCE_DIR, name)
+            if os.path.isfile(source):
+                os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+                shutil.copy2(source, os.path.join(tree, name))
+        debian = os.path.join(tree, "debian")
+        os.makedirs(os.path.join(debian, "source"))
+        shutil.copy(os.path.join(SOURCE_DIR, "desktop", "copyright"), debian)
+        shutil.copy(os.path.join(SOURCE_DIR, "desktop", "changelog"), debian)
+        written = {
+            "source/format": "3.0 (native)\n",
+            "rules": "#!/usr/bin/make -f\n%:\n\tdh $@\n",
+            "control": f"""Source: seedcraft
+Section: net
+Priority: optional
+Maintainer: {control_field("Maintainer")}
+Build-Depends: debhelper-compat (= 13), cmake, qt6-base-dev, libssl-dev
+Standards-Version: 4.6.2
+Rules-Requires-Root: no
+
+Package: seedcraft
+Architecture: any
+Depends: ${{shlibs:Depends}}, ${{misc:Depends}}
+Description: {control_field("Description")}
+""",
+        }
+        for name, text in written.items():
+            with open(os.path.join(debian, name), "w", encoding="utf-8") as output:
+                output.write(text)
+        os.chmod(os.path.join(debian, "rules"), 0o755)
+        subprocess.run(["dpkg-source", "-b", os.path.basename(tree)], cwd=self.folder.name,
+                       capture_output=True, check=True)
+        verdict = subprocess.run(
+            ["lintian", "--display-info", os.path.join(self.folder.name, f"seedcraft_{version}.dsc")],
+            capture_output=True, text=True, check=False)
         print(verdict.stdout)
         self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
         self.assertEqual([line for line in verdict.stdout.splitlines() if "copyright" in line], [])

@@ -1,14 +1,17 @@
 // Each Windows program's version resource, read back with the calls Explorer's file properties
-// use: the fixed version numbers, both language blocks and their texts.
+// use: the fixed version numbers, both language blocks and their texts; and the windowed
+// programs' manifest, whose identity names the same version.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,20 @@ std::vector<WORD> VersionNumbers(const std::string& version) {
   return numbers;
 }
 
+// The manifest a process takes as its own: resource 1 of type RT_MANIFEST (24).
+std::string ReadManifest(const std::wstring& file) {
+  const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> module(
+      LoadLibraryExW(file.c_str(), nullptr,
+                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE),
+      &FreeLibrary);
+  if (!module) return {};
+  HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  HGLOBAL loaded = found ? LoadResource(module.get(), found) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  if (!bytes) return {};
+  return std::string(static_cast<const char*>(bytes), SizeofResource(module.get(), found));
+}
+
 class VersionResource : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(VersionResource, NamesTheProductItsVersionAndTheProgramInBothLanguages) {
@@ -114,6 +131,23 @@ TEST_P(VersionResource, NamesTheProductItsVersionAndTheProgramInBothLanguages) {
     EXPECT_EQ(QueryText(info, block, L"FileDescription"), description);
     EXPECT_EQ(QueryText(info, block, L"OriginalFilename"), Wide(program.name) + L".exe");
     EXPECT_EQ(QueryText(info, block, L"InternalName"), Wide(program.name));
+  }
+}
+
+// Windres reads the manifest by name, unseen by the build tool: a program whose resources were
+// not compiled again after a version bump would still name the old version here.
+TEST(ProgramManifest, NamesTheVersionOfTheVersionResource) {
+  const std::vector<WORD> numbers = VersionNumbers(seedcraft::kProductVersion);
+  std::string identity = R"(<assemblyIdentity type="win32" name="Seedcraft" version=")";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    identity += (i == 0 ? "" : ".") + std::to_string(numbers[i]);
+  }
+  identity += '"';
+  for (const char* program : {SEEDCRAFT_CREATOR_PROGRAM, SEEDCRAFT_EDITOR_PROGRAM}) {
+    SCOPED_TRACE(program);
+    const std::string manifest = ReadManifest(WindowsPath(program));
+    ASSERT_FALSE(manifest.empty()) << "no manifest, error " << GetLastError();
+    EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   }
 }
 

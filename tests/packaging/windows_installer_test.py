@@ -142,8 +142,10 @@ class WindowsPackages(unittest.TestCase):
             with open(os.path.join(SOURCE_DIR, "LICENSE"), "rb") as licence:
                 self.assertEqual(archive.read(f"{top}/LICENSE.txt"), licence.read())
             copyright_text = archive.read(f"{top}/COPYRIGHT.txt").decode("utf-8")
-        for runtime in ("mingw-w64", "winpthreads", "GCC Runtime Library Exception"):
-            self.assertIn(runtime, copyright_text)
+        # What the programs link statically: the runtime, and nlohmann/json in torrent_dump.
+        for notice in ("mingw-w64", "winpthreads", "GCC Runtime Library Exception",
+                       "Niels Lohmann", "Florian Loitsch", "Bjoern Hoehrmann"):
+            self.assertIn(notice, copyright_text)
 
     def test_english_install_registers_open_with_and_uninstall_takes_it_back(self):
         self.install_and_uninstall("en", os.environ, other_client=False)
