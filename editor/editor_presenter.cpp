@@ -9,8 +9,8 @@
 #include "editor/editor_messages.h"
 #include "editor/editor_view.h"
 #include "editor/report_load_error.h"
-#include "editor/torrent_display.h"
 #include "editor/torrent_edits.h"
+#include "editor/torrent_fields.h"
 #include "gui/dialog_service.h"
 
 namespace seedcraft {
@@ -26,29 +26,6 @@ bool HasTorrentExtension(std::string_view path) {
     return false;
   }
   return EqualsAsciiLowercase(path.substr(path.size() - kExtension.size()), kExtension);
-}
-
-TorrentFields FieldsOf(const TorrentInfo& record) {
-  TorrentFields fields;
-  fields.trackers = JoinTrackerLines(record.announceList);
-  fields.publisher = record.publisher;
-  fields.publisherUrl = record.publisherUrl;
-  fields.comment = record.comment;
-  fields.createdBy = record.createdBy;
-  fields.creationDate = FormatCreationDate(record.creationDate);
-  fields.totalSize = std::to_string(record.info.totalLength);
-  fields.pieceSize = std::to_string(record.info.pieceLength);
-  fields.infoHash = record.infoHash;
-  fields.rootFolder = record.info.name;
-  fields.rootFolderEditable = record.multiFile == 1;
-  fields.isPrivate = record.isPrivate == 1;
-  fields.files.reserve(record.info.files.size());
-  for (const TorrentFile& file : record.info.files) {
-    if (!file.path.empty()) {
-      fields.files.push_back({JoinPathComponents(file.path), file.length});
-    }
-  }
-  return fields;
 }
 
 }  // namespace

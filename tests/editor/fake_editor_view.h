@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/editor_view.h"
+#include "editor/torrent_fields.h"
 
 namespace seedcraft::testing {
 
@@ -20,17 +20,7 @@ class FakeEditorView : public EditorView {
   }
 
   void ShowFields(TorrentFields fields) override {
-    edits = {};
-    std::istringstream lines(fields.trackers);
-    for (std::string line; std::getline(lines, line);) {
-      edits.trackerLines.push_back(line);
-    }
-    edits.publisher = fields.publisher;
-    edits.publisherUrl = fields.publisherUrl;
-    edits.comment = fields.comment;
-    edits.createdBy = fields.createdBy;
-    edits.rootFolder = fields.rootFolder;
-    edits.isPrivate = fields.isPrivate;
+    edits = UntouchedEdits(fields);
     shown = std::move(fields);
     ++fieldsShown;
   }
