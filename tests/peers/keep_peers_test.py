@@ -21,10 +21,19 @@ BUILD_DIR = None
 ENVIRONMENT = dict(os.environ, LC_ALL="C")
 
 
-def torrent_dump(*arguments):
-    result = subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
-                            capture_output=True, text=True, check=False, env=ENVIRONMENT)
+def run_dump(*arguments):
+    return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
+                          capture_output=True, text=True, check=False, env=ENVIRONMENT)
+
+
+def torrent_dump(path):
+    result = run_dump(path)
     return result.returncode, json.loads(result.stdout)
+
+
+def torrent_save(original, written):
+    result = run_dump(original, "--write", written)
+    return result.returncode, result.stdout + result.stderr
 
 
 def transmission_reads(path):
@@ -74,8 +83,9 @@ class KeepPeersTest(unittest.TestCase):
                 continue
             with self.subTest(name):
                 written = path + ".written"
-                code, record = torrent_dump(path, "--write", written)
+                code, record = torrent_dump(path)
                 self.assertEqual(code, 0, record)
+                self.assertEqual(torrent_save(path, written), (0, ""))
                 before, after = dict(raw_pairs(path)), raw_pairs(written)
                 keys = [key for key, _ in after]
                 self.assertEqual(keys, sorted(set(keys)))
@@ -93,8 +103,9 @@ class KeepPeersTest(unittest.TestCase):
     def test_texts_of_another_encoding_are_rebuilt_in_utf8(self):
         path = dict((name, path) for name, path, _ in self.torrents)["ansi"]
         written = path + ".written"
-        code, record = torrent_dump(path, "--write", written)
+        code, record = torrent_dump(path)
         self.assertEqual(code, 0, record)
+        self.assertEqual(torrent_save(path, written), (0, ""))
         self.assertEqual(record["info"]["files"][0]["path"], ["Café.bin"])
         after = dict(raw_pairs(written))
         self.assertEqual(after[b"encoding"], b"5:UTF-8")
