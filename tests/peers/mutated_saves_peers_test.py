@@ -528,7 +528,8 @@ class MutatedSavesPeersTest(unittest.TestCase):
                                                              data[:200])
                               for kind, cases in sorted(faults.items())
                               for index, name, detail, data in cases[:3]]
-        self.assertFalse(faults, "\n".join(report))
+        if faults:
+            self.fail("\n".join(report))
 
 
 if __name__ == "__main__":
