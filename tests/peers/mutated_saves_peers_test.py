@@ -351,7 +351,12 @@ def make_seeds(root):
     seeds = []
     for name, file in made:
         with open(file, "rb") as source:
-            seeds.append((name, source.read()))
+            tree = parse(source.read())
+        # The makers write the current time; a fixed one makes every run mutate the same bytes.
+        for pair in tree[1]:
+            if pair[0] == b"creation date":
+                pair[1] = ["i", b"1700000000"]
+        seeds.append((name, encode(tree)))
 
     hybrid = parse(seeds[[name for name, _ in seeds].index("lt-hybrid-folder")][1])
     v1 = parse(seeds[[name for name, _ in seeds].index("lt-v1-folder")][1])
