@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct LibtorrentView {
   }
 };
 
-std::optional<LibtorrentView> ViewOf(const lt::torrent_info& info) {
+LibtorrentView ViewOf(const lt::torrent_info& info) {
   LibtorrentView view;
   view.hashes = info.info_hashes();
   view.isPrivate = info.priv();
@@ -69,19 +70,23 @@ std::optional<LibtorrentView> ViewOf(const lt::torrent_info& info) {
   return view;
 }
 
+// The constructors that throw: the ones that take an error code leave it clear for some
+// refusals (a file entry that is no dictionary) and give a half-read torrent.
 std::optional<LibtorrentView> LibtorrentReads(const std::uint8_t* data, std::size_t size) {
-  lt::error_code error;
-  const lt::torrent_info info({reinterpret_cast<const char*>(data), static_cast<long>(size)},
-                              error, lt::from_span);
-  if (error) return std::nullopt;
-  return ViewOf(info);
+  try {
+    return ViewOf(lt::torrent_info(
+        {reinterpret_cast<const char*>(data), static_cast<long>(size)}, lt::from_span));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<LibtorrentView> LibtorrentReads(const std::string& path) {
-  lt::error_code error;
-  const lt::torrent_info info(path, error);
-  if (error) return std::nullopt;
-  return ViewOf(info);
+  try {
+    return ViewOf(lt::torrent_info(path));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::size_t DecimalDigits(std::size_t value) {
