@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/hex_text.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
 #include "core/unicode_text.h"
@@ -219,6 +220,12 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   const std::string input = ScratchFolder::OfThisRun().Put("input.torrent", data, size);
   TorrentInfo record;
   if (!LoadTorrent(input, record)) return;
+  // Two readers that see two torrents: no save could keep what libtorrent read.
+  const lt::sha1_hash& v1 = before->hashes.v1;
+  if (before->hashes.has_v1() &&
+      record.infoHash != ToHex(reinterpret_cast<const std::uint8_t*>(v1.data()), v1.size())) {
+    Fail("load", "we read another info dictionary than libtorrent");
+  }
   const bool rebuilt = RebuiltOnPurpose(data, size, record);
   const TorrentFields fields = FieldsOf(record);
   const TorrentEdits untouched = UntouchedEdits(fields);

@@ -5,8 +5,8 @@
 
 namespace seedcraft::fuzz {
 
-// Where libtorrent accepts `data` and we load it, saves it as the editor saves it: without an
-// edit, with a new comment, with the private flag turned over and (multi-file) with a new root
+// Where libtorrent accepts `data` and we load it, aborts unless we read the info dictionary
+// that libtorrent reads; then saves it as the editor saves it: without an edit, with a new comment, with the private flag turned over and (multi-file) with a new root
 // folder name. Aborts with a message when libtorrent refuses a saved file, when a save without
 // edits or with a comment changes libtorrent's info hashes or private flag, or when a new name
 // or flag changes more of what libtorrent sees of the info than that.

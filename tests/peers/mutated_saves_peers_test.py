@@ -1,6 +1,6 @@
 """Seeded mutations of torrents made by libtorrent (hybrid, v1, v2), transmission-create, mktorrent
 and by hand, saved with torrent_dump --write as the editor saves them and judged by libtorrent.
-For every mutant that libtorrent accepts and we load:
+For every mutant that libtorrent accepts, we load the info dictionary that libtorrent reads, and:
 - a save without edits and a save with a new comment keep libtorrent's v1 and v2 info hashes and
   private flag, and libtorrent accepts them (and sees the new comment);
 - a save with the private flag turned over, and, for a multi-file torrent, a save with a new root
@@ -505,9 +505,11 @@ class MutatedSavesPeersTest(unittest.TestCase):
             if code != 0:
                 continue
             counts["we load"] += 1
-            if record["infoHash"] != view["v1"]:
-                # Not a fault of the save, but where two readers see two torrents.
-                counts["loaded with another info hash than libtorrent's"] += 1
+            if view["v1"] and record["infoHash"] != view["v1"]:
+                # Two readers that see two torrents: no save can keep what libtorrent read.
+                faults["load: another info dictionary than libtorrent's"].append(
+                    (index, name, record["infoHash"], data))
+                continue
             rebuilt = rebuilt_on_purpose(data, record)
             counts["rebuilt on purpose" if rebuilt else "kept"] += 1
             for kind, detail in self.check_mutant(path, view, record, rebuilt):
