@@ -382,7 +382,8 @@ def make_seeds(root):
         if key == b"name":
             value[1] = "Папка".encode("cp1251")
         if key == b"files":
-            value[1][0][1][1][1][1][0][1] = b"caf\xe9.txt"
+            first_path = next(item for name, item in value[1][0][1] if name == b"path")
+            first_path[1][-1][1] = b"caf\xe9.txt"
     seeds.append(("not-utf8-names", encode(foreign)))
 
     # The spellings of names that readers prefer, beside the plain ones.
@@ -438,7 +439,10 @@ class MutatedSavesPeersTest(unittest.TestCase):
         def saved(label, *edits):
             code = self.save(path, out, *edits)
             if code != 0:
-                faults.append((label + ": save refused", "exit %d" % code))
+                # A rebuilt info may hold what no client takes (a file without a path): the save
+                # refuses it then.
+                if not (rebuilt and code == 2):
+                    faults.append((label + ": save refused", "exit %d" % code))
                 return None
             after = libtorrent_view(out)
             if after is None:
