@@ -26,14 +26,17 @@ def run_dump(*arguments):
                           capture_output=True, text=True, check=False, env=ENVIRONMENT)
 
 
-def torrent_dump(path):
+def torrent_dump(path, *save):
+    """The exit code and the record of `path`. With "--write", OUT and any edits, `path` is saved
+    first: the exit code is then the save's (with what it said, when it failed), and a save that
+    succeeds prints nothing."""
+    if save:
+        saved = run_dump(path, *save)
+        if saved.returncode != 0:
+            return saved.returncode, saved.stderr
+        assert saved.stdout == "", saved.stdout
     result = run_dump(path)
     return result.returncode, json.loads(result.stdout)
-
-
-def torrent_save(original, written):
-    result = run_dump(original, "--write", written)
-    return result.returncode, result.stdout + result.stderr
 
 
 def transmission_reads(path):
@@ -83,9 +86,8 @@ class KeepPeersTest(unittest.TestCase):
                 continue
             with self.subTest(name):
                 written = path + ".written"
-                code, record = torrent_dump(path)
+                code, record = torrent_dump(path, "--write", written)
                 self.assertEqual(code, 0, record)
-                self.assertEqual(torrent_save(path, written), (0, ""))
                 before, after = dict(raw_pairs(path)), raw_pairs(written)
                 keys = [key for key, _ in after]
                 self.assertEqual(keys, sorted(set(keys)))
@@ -103,9 +105,8 @@ class KeepPeersTest(unittest.TestCase):
     def test_texts_of_another_encoding_are_rebuilt_in_utf8(self):
         path = dict((name, path) for name, path, _ in self.torrents)["ansi"]
         written = path + ".written"
-        code, record = torrent_dump(path)
+        code, record = torrent_dump(path, "--write", written)
         self.assertEqual(code, 0, record)
-        self.assertEqual(torrent_save(path, written), (0, ""))
         self.assertEqual(record["info"]["files"][0]["path"], ["Café.bin"])
         after = dict(raw_pairs(written))
         self.assertEqual(after[b"encoding"], b"5:UTF-8")
