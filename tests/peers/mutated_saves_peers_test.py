@@ -1,13 +1,15 @@
 """Seeded mutations of torrents made by libtorrent (hybrid, v1, v2), transmission-create, mktorrent
 and by hand, saved with torrent_dump --write as the editor saves them and judged by libtorrent.
-For every mutant that libtorrent accepts, we load the info dictionary that libtorrent reads, and:
+For every mutant that libtorrent accepts and we load, we read the info dictionary that libtorrent
+reads, and:
 - a save without edits and a save with a new comment keep libtorrent's v1 and v2 info hashes and
   private flag, and libtorrent accepts them (and sees the new comment);
 - a save with the private flag turned over, and, for a multi-file torrent, a save with a new root
   folder name, change that alone: libtorrent's view of the info is otherwise the same (files,
   sizes, flags such as pad files, piece length and hashes, v2 roots: hybrids stay hybrids).
 An info dictionary that the editor rebuilds on purpose (texts in another encoding than UTF-8, or
-bytes that are not well-formed bencode, such as a leading zero) only has to be accepted.
+bytes that are not well-formed bencode, such as a leading zero) only has to be accepted, or the
+save refused.
 
 Mutations work on the parsed tree of a torrent, so that most mutants stay torrents: bytes changed
 inside strings and keys, pairs inserted, removed, moved, duplicated and reordered, values swapped
