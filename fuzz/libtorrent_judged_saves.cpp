@@ -165,15 +165,23 @@ bool NamesAnotherEncoding(const lt::bdecode_node& node, std::string_view key) {
 
 // The editor rebuilds the info dictionary on purpose where its texts are in another encoding or
 // its bytes are not well-formed bencode; then a save only has to be accepted.
-bool RebuiltOnPurpose(const std::uint8_t* data, std::size_t size, const TorrentInfo& record) {
-  if (record.encoding != TextEncoding::Utf8) return true;
-  lt::error_code error;
-  const lt::bdecode_node root =
-      lt::bdecode({reinterpret_cast<const char*>(data), static_cast<long>(size)}, error);
-  if (error) return true;
+bool RebuiltOnPurpose(const lt::bdecode_node& root, const TorrentInfo& record) {
   const lt::bdecode_node info = root.dict_find_dict("info");
   std::size_t infoSize = 0;
-  return NamesAnotherEncoding(root, {}) || !info || !IsWellFormed(info, infoSize);
+  return record.encoding != TextEncoding::Utf8 || NamesAnotherEncoding(root, {}) || !info ||
+         !IsWellFormed(info, infoSize);
+}
+
+// Whether a torrent of the info dictionary alone loads. Where the lenient reading needed values
+// from outside it, a save that keeps it would write a file that does not load, and so refuses.
+bool InfoLoadsAlone(const lt::bdecode_node& root) {
+  const lt::span<const char> info = root.dict_find_dict("info").data_section();
+  std::string file = "d4:info" + std::string(info.data(), static_cast<std::size_t>(info.size()));
+  file += 'e';
+  const std::string path = ScratchFolder::OfThisRun().Put(
+      "info-alone.torrent", reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  TorrentInfo alone;
+  return LoadTorrent(path, alone);
 }
 
 void Fail(const char* save, const char* what) {
@@ -182,14 +190,13 @@ void Fail(const char* save, const char* what) {
 }
 
 // Saves a copy of the loaded record with `edits` as the editor does; the view libtorrent takes
-// of the file, or nothing when the save was refused (which is not a fault where the info is
-// rebuilt).
+// of the file, or nothing when the save was refused (which is a fault only where it may not).
 std::optional<LibtorrentView> Save(const char* label, const TorrentInfo& loaded,
-                                   const TorrentEdits& edits, bool rebuilt) {
+                                   const TorrentEdits& edits, bool mayRefuse) {
   const std::string out = ScratchFolder::OfThisRun().Path("saved.torrent");
   TorrentInfo record = loaded;
   if (!SaveEdits(out, record, edits)) {
-    if (!rebuilt) Fail(label, "the save was refused");
+    if (!mayRefuse) Fail(label, "the save was refused");
     return std::nullopt;
   }
   std::optional<LibtorrentView> view = LibtorrentReads(out);
@@ -217,6 +224,12 @@ LibtorrentView Renamed(LibtorrentView view, const std::string& name) {
 void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   const std::optional<LibtorrentView> before = LibtorrentReads(data, size);
   if (!before) return;
+  // libtorrent reads the first value of the file and ignores what follows it; the lenient reading
+  // walks on to the end. Only where both read the same bytes do they read the same torrent.
+  lt::error_code error;
+  const lt::bdecode_node root =
+      lt::bdecode({reinterpret_cast<const char*>(data), static_cast<long>(size)}, error);
+  if (error || static_cast<std::size_t>(root.data_section().size()) != size) return;
   const std::string input = ScratchFolder::OfThisRun().Put("input.torrent", data, size);
   TorrentInfo record;
   if (!LoadTorrent(input, record)) return;
@@ -226,7 +239,8 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
       record.infoHash != ToHex(reinterpret_cast<const std::uint8_t*>(v1.data()), v1.size())) {
     Fail("load", "we read another info dictionary than libtorrent");
   }
-  const bool rebuilt = RebuiltOnPurpose(data, size, record);
+  const bool rebuilt = RebuiltOnPurpose(root, record);
+  const bool mayRefuse = rebuilt || !InfoLoadsAlone(root);
   const TorrentFields fields = FieldsOf(record);
   const TorrentEdits untouched = UntouchedEdits(fields);
 
@@ -234,7 +248,7 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   withComment.comment = kNewComment;
   for (const auto& [label, edits] : {std::pair{"no edit", untouched},
                                      std::pair{"comment", withComment}}) {
-    const std::optional<LibtorrentView> after = Save(label, record, edits, rebuilt);
+    const std::optional<LibtorrentView> after = Save(label, record, edits, mayRefuse);
     if (!after || rebuilt) continue;
     if (!(after->hashes == before->hashes)) Fail(label, "the info hashes changed");
     if (after->isPrivate != before->isPrivate) Fail(label, "the private flag changed");
@@ -246,7 +260,7 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   // The check box as the window shows it, turned over.
   TorrentEdits turned = untouched;
   turned.isPrivate = !untouched.isPrivate;
-  if (const std::optional<LibtorrentView> after = Save("private", record, turned, rebuilt);
+  if (const std::optional<LibtorrentView> after = Save("private", record, turned, mayRefuse);
       after && !rebuilt) {
     LibtorrentView expected = *before;
     expected.isPrivate = turned.isPrivate;
@@ -256,7 +270,7 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   if (fields.rootFolderEditable) {
     TorrentEdits renamed = untouched;
     renamed.rootFolder = kNewName;
-    if (const std::optional<LibtorrentView> after = Save("name", record, renamed, rebuilt);
+    if (const std::optional<LibtorrentView> after = Save("name", record, renamed, mayRefuse);
         after && !rebuilt && !after->SameInfoAs(Renamed(*before, kNewName))) {
       Fail("name", "more than the name changed");
     }

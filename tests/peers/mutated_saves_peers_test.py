@@ -9,7 +9,7 @@ reads, and:
   sizes, flags such as pad files, piece length and hashes, v2 roots: hybrids stay hybrids).
 An info dictionary that the editor rebuilds on purpose (texts in another encoding than UTF-8, or
 bytes that are not well-formed bencode, such as a leading zero) only has to be accepted, or the
-save refused.
+save refused; so may a save of an info that loads only with values read from outside it.
 
 Mutations work on the parsed tree of a torrent, so that most mutants stay torrents: bytes changed
 inside strings and keys, pairs inserted, removed, moved, duplicated and reordered, values swapped
@@ -433,6 +433,14 @@ class MutatedSavesPeersTest(unittest.TestCase):
         return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), path, "--write",
                                out, *edits], capture_output=True, check=False).returncode
 
+    def info_loads_alone(self, path):
+        with open(path, "rb") as source:
+            info = dict(StrictBencode(source.read()).pairs()[::-1])[b"info"]
+        alone = path + ".info"
+        with open(alone, "wb") as target:
+            target.write(b"d4:info" + info + b"e")
+        return self.dump(alone)[0] == 0
+
     def check_mutant(self, path, view, record, rebuilt):
         """The faults of the saves of one mutant, as (kind, detail)."""
         faults = []
@@ -441,9 +449,10 @@ class MutatedSavesPeersTest(unittest.TestCase):
         def saved(label, *edits):
             code = self.save(path, out, *edits)
             if code != 0:
-                # A rebuilt info may hold what no client takes (a file without a path): the save
-                # refuses it then.
-                if not (rebuilt and code == 2):
+                # A rebuilt info may hold what no client takes (a file without a path), and an
+                # info that loads only with values read from outside it would be written as a
+                # file that does not load: the save refuses them.
+                if not (code == 2 and (rebuilt or not self.info_loads_alone(path))):
                     faults.append((label + ": save refused", "exit %d" % code))
                 return None
             after = libtorrent_view(out)
