@@ -530,8 +530,9 @@ class MutatedSavesPeersTest(unittest.TestCase):
             for kind, detail in self.check_mutant(path, view, record, rebuilt):
                 faults[kind].append((index, name, detail, data))
 
-        summary = "mutants: %s; faults: %s" % (
-            ", ".join("%s %d" % item for item in counts.items()),
+        failing = len({case[0] for cases in faults.values() for case in cases})
+        summary = "mutants: %s, failing %d; faults: %s" % (
+            ", ".join("%s %d" % item for item in counts.items()), failing,
             ", ".join("%s %d" % (kind, len(cases)) for kind, cases in sorted(faults.items()))
             or "none")
         print(summary, file=sys.stderr)
