@@ -109,6 +109,18 @@ TorrentEdits EditorPresenter::ReadEdits() const {
   return edits;
 }
 
+TorrentEdits EditorPresenter::UntouchedEdits(const TorrentInfo& record) {
+  TorrentEdits edits;
+  edits.trackerLines = SplitTrackerText(JoinTrackerLines(record.announceList));
+  edits.publisher = record.publisher;
+  edits.publisherUrl = record.publisherUrl;
+  edits.comment = record.comment;
+  edits.createdBy = record.createdBy;
+  edits.rootFolder = record.info.name;
+  edits.isPrivate = record.isPrivate == 1;
+  return edits;
+}
+
 void EditorPresenter::ReportWindowFailure(DialogService& dialogs) {
   dialogs.ShowMessage({}, editor_messages::kWindowFailed, DialogService::Icon::Warning);
 }

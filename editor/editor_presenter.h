@@ -35,6 +35,9 @@ class EditorPresenter {
 
   // A window that could not be created: the box the program shows before it ends.
   static void ReportWindowFailure(DialogService& dialogs);
+  // What the editable controls give back after a record is shown and nobody has touched them:
+  // the edits a save of the unchanged window starts from.
+  static TorrentEdits UntouchedEdits(const TorrentInfo& record);
 
   const TorrentInfo& record() const { return record_; }
   const std::string& currentPath() const { return currentPath_; }

@@ -1,20 +1,12 @@
 #include "fuzz/load_write_load.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/bencode_reader.h"
@@ -24,68 +16,14 @@
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
 #include "core/torrent_writer.h"
+#include "fuzz/expect.h"
+#include "fuzz/scratch_folder.h"
 
 namespace seedcraft::fuzz {
 namespace {
 
-int CurrentProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(::getpid());
-#endif
-}
-
 // The loader refuses files of this size and above.
 constexpr std::size_t kLoadableSizeLimit = 20'000'000;
-
-// A folder for the files of one run, on a memory file system where there is one: the writer
-// syncs every file it writes, which a disk would make slow.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    // The process id makes the name fresh: only the run's own process uses the folder.
-    path_ = base / ("seedcraft-fuzz-" + std::to_string(CurrentProcessId()));
-    std::filesystem::remove_all(path_, error);
-    if (!std::filesystem::create_directory(path_, error)) {
-      std::fprintf(stderr, "cannot create %s\n", path_.string().c_str());
-      std::abort();
-    }
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string Path(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-const ScratchFolder& Scratch() {
-  static const ScratchFolder folder;
-  return folder;
-}
-
-void Expect(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "load-write-load: %s\n", what);
-    std::abort();
-  }
-}
-
-void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  Expect(out.good(), "the input could not be put into a file");
-}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -234,10 +172,9 @@ void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& sec
 }  // namespace
 
 void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
-  const ScratchFolder& scratch = Scratch();
-  const std::string input = scratch.Path("input.torrent");
+  const ScratchFolder& scratch = ScratchFolder::OfThisRun();
+  const std::string input = scratch.Put("input.torrent", data, size);
   const std::string written = scratch.Path("written.torrent");
-  WriteBytes(input, data, size);
 
   TorrentInfo first;
   if (!LoadTorrent(input, first)) {

@@ -94,6 +94,23 @@ TEST_F(EditorPresenterTest, ShowsEveryFieldOfAMultiFileTorrent) {
   EXPECT_EQ(shown.files, rows);
 }
 
+// The command-line tool saves from these edits, so they must be what the shown window gives back.
+TEST_F(EditorPresenterTest, UntouchedEditsAreWhatTheShownControlsGiveBack) {
+  TorrentFixture torrent = SampleFolderTorrent();
+  torrent.announceTiers = {{"http://a.example/x", "http://b.example/y\rz"}};
+  Choose(Write("folder.torrent", torrent));
+  ASSERT_TRUE(dialogs.messages().empty());
+
+  const TorrentEdits untouched = EditorPresenter::UntouchedEdits(presenter.record());
+  EXPECT_EQ(untouched.trackerLines, view.edits.trackerLines);
+  EXPECT_EQ(untouched.publisher, view.edits.publisher);
+  EXPECT_EQ(untouched.publisherUrl, view.edits.publisherUrl);
+  EXPECT_EQ(untouched.comment, view.edits.comment);
+  EXPECT_EQ(untouched.createdBy, view.edits.createdBy);
+  EXPECT_EQ(untouched.rootFolder, view.edits.rootFolder);
+  EXPECT_EQ(untouched.isPrivate, view.edits.isPrivate);
+}
+
 TEST_F(EditorPresenterTest, SingleFileTorrentHasNoEditableRootFolderAndOneRow) {
   TorrentFixture torrent = SampleFileTorrent();
   torrent.files = {{4294967296 + 5, {}}};  // beyond 32 bits, as plain digits

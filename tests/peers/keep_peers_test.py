@@ -22,9 +22,21 @@ BUILD_DIR = None
 ENVIRONMENT = dict(os.environ, LC_ALL="C")
 
 
-def torrent_dump(*arguments):
-    result = subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
-                            capture_output=True, text=True, check=False, env=ENVIRONMENT)
+def run_dump(*arguments):
+    return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
+                          capture_output=True, text=True, check=False, env=ENVIRONMENT)
+
+
+def torrent_dump(path, *save):
+    """The exit code and the record of `path`. With "--write", OUT and any edits, `path` is saved
+    first: the exit code is then the save's (with what it said, when it failed), and a save that
+    succeeds prints nothing."""
+    if save:
+        saved = run_dump(path, *save)
+        if saved.returncode != 0:
+            return saved.returncode, saved.stderr
+        assert saved.stdout == "", saved.stdout
+    result = run_dump(path)
     return result.returncode, json.loads(result.stdout)
 
 

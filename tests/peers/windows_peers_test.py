@@ -129,9 +129,12 @@ class WindowsPeers(unittest.TestCase):
                 # file.
                 name = "input-%d.torrent" % index
                 shutil.copyfile(torrent, os.path.join(work, name))
+                linux = run_linux("torrent_dump", name, cwd=work)
+                windows = run_windows("torrent_dump", name, cwd=work)
+                self.assertEqual(windows.stdout, linux.stdout)
+                self.assertEqual(windows.returncode, linux.returncode)
                 linux = run_linux("torrent_dump", name, "--write", "linux-out", cwd=work)
                 windows = run_windows("torrent_dump", name, "--write", "windows-out", cwd=work)
-                self.assertEqual(windows.stdout, linux.stdout)
                 self.assertEqual(windows.returncode, linux.returncode)
                 if linux.returncode == 0:
                     self.assertEqual(read(os.path.join(work, "windows-out")),

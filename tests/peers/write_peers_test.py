@@ -21,10 +21,21 @@ from read_peers_test import MAKERS, SETTINGS, make_content
 BUILD_DIR = None
 
 
-def torrent_dump(*arguments):
-    result = subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
-                            capture_output=True, text=True, check=False)
+def run_dump(*arguments):
+    return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), *arguments],
+                          capture_output=True, text=True, check=False)
+
+
+def torrent_dump(path):
+    """The exit code and the record that torrent_dump prints for `path`."""
+    result = run_dump(path)
     return result.returncode, json.loads(result.stdout)
+
+
+def torrent_save(original, written, *edits):
+    """torrent_dump --write: the exit code, and what it printed (nothing when it saved)."""
+    result = run_dump(original, "--write", written, *edits)
+    return result.returncode, result.stdout + result.stderr
 
 
 # Keys that the writer writes from the record's fields, or leaves out in favour of them.
@@ -109,8 +120,9 @@ class WritePeersTest(unittest.TestCase):
                                     f"{maker_name}-{index}-{os.path.basename(content)}")
                 original, written = stem + ".torrent", stem + ".written.torrent"
                 make(content, original, **settings)
-                code, record = torrent_dump(original, "--write", written)
+                code, record = torrent_dump(original)
                 self.assertEqual(code, 0, record)
+                self.assertEqual(torrent_save(original, written), (0, ""))
                 self.check_written(original, written)
                 code, reloaded = torrent_dump(written)
                 self.assertEqual(code, 0, reloaded)
@@ -123,12 +135,55 @@ class WritePeersTest(unittest.TestCase):
         MAKERS["mktorrent"](self.folder, original, **SETTINGS[1])
         expected = expected_layout(original)
         os.chmod(original, 0o640)
-        code, record = torrent_dump(original, "--write", original)
-        self.assertEqual(code, 0, record)
+        self.assertEqual(torrent_save(original, original), (0, ""))
         with open(original, "rb") as result:
             self.assertEqual(result.read(), expected)
         self.assertEqual(os.stat(original).st_mode & 0o777, 0o640)
         self.assertEqual([name for name in os.listdir(self.folder_path) if name.startswith(".")], [])
+
+    def test_edits_from_the_command_line(self):
+        original = os.path.join(self.folder_path, "to-edit.torrent")
+        MAKERS["mktorrent"](self.folder, original, **SETTINGS[0])
+        before = lt.torrent_info(original)
+        for edits, changed in [
+                (["--comment", "Новый комментарий"], {"comment": "Новый комментарий"}),
+                (["--comment", ""], {"comment": ""}),
+                (["--private", "1"], {"private": True}),
+                (["--name", "другая папка"], {"name": "другая папка"}),
+                (["--private", "0", "--comment", "c", "--name", "n"],
+                 {"comment": "c", "name": "n"}),
+                (["--private", "1", "--name", "n"], {"private": True, "name": "n"})]:
+            with self.subTest(edits=edits):
+                written = os.path.join(self.folder_path, "edited.torrent")
+                self.assertEqual(torrent_save(original, written, *edits), (0, ""))
+                after = lt.torrent_info(written)
+                seen = lambda info: {"comment": info.comment(), "private": info.priv(),
+                                     "name": info.name()}
+                self.assertEqual(seen(after), dict(seen(before), **changed))
+                self.assertEqual(after.info_hash() == before.info_hash(),
+                                 not changed.keys() & {"private", "name"})
+                self.assertEqual(after.num_pieces(), before.num_pieces())
+
+    def test_exit_codes_of_the_command_line(self):
+        single = os.path.join(self.folder_path, "single.torrent")
+        MAKERS["mktorrent"](self.single, single, **SETTINGS[1])
+        out = os.path.join(self.folder_path, "out.torrent")
+        missing = os.path.join(self.folder_path, "missing.torrent")
+        for arguments, code in [
+                ([], 64), ([single, "--comment", "c"], 64), ([single, "--write"], 64),
+                ([single, "--write", out, "--private", "2"], 64),
+                ([single, "--write", out, "--write", out], 64),
+                ([single, "--write", out, "--colour", "red"], 64),
+                ([missing, "--write", out], 1),
+                ([single, "--write", os.path.join(missing, "out.torrent")], 2),
+                # The window does not let the name of a single-file torrent be edited.
+                ([single, "--write", out, "--name", "other"], 2)]:
+            with self.subTest(arguments=arguments):
+                result = run_dump(*arguments)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertNotEqual(result.stderr, "")
+                self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":
