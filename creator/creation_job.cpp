@@ -51,6 +51,11 @@ bool TakeFolderName(const std::string& path, std::string& name) {
   return !name.empty() && name != "." && name != "..";
 }
 
+bool IsTorrentFile(const std::string& path) {
+  TorrentInfo record;
+  return LoadTorrent(path, record);
+}
+
 // How far a run got: on to the next step, or stopped by a failure or by an abort.
 enum class Flow { Continue, Failed, Aborted };
 
@@ -202,8 +207,14 @@ class CreationRun {
       return Flow::Aborted;
     }
     // An output saved in the folder it describes (or reached from it by a link) is no content:
-    // neither the file it replaces nor the unfinished new one.
-    LeaveOutOutputs(job_.contentPath, entries, {job_.torrentPath, output_.temporaryPath()});
+    // neither the file it replaces nor the unfinished new one. Only an earlier torrent is
+    // replaced there: any other file of the content is the user's data, chosen by mistake.
+    const OutputInContent output =
+        LeaveOutOutputs(job_.contentPath, entries, job_.torrentPath, output_.temporaryPath());
+    if (output == OutputInContent::OtherName ||
+        (output == OutputInContent::LeftOut && !IsTorrentFile(job_.torrentPath))) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
     if (entries.empty() || SumFileSizes(entries) <= 0) {
       return Fail(CreateError::ContentEmpty);
     }
