@@ -322,14 +322,14 @@ class CreationRun {
   // A run that gets to the end hashed as many pieces as the sizes of its list make, since a file
   // whose size changed in between fails it.
   std::int64_t FileSize(std::int32_t pieceLength, std::int64_t totalSize) const {
+    const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
+    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
     std::string spill;
     BufferedOutput rest(spill);
     WritePieceLength(rest, pieceLength);
+    WriteBencodeStringLength(rest, static_cast<std::size_t>(digestsSize));
     WriteEnd(rest);
-    const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
-    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
-    return out_.size() + rest.size() +
-           BencodeStringLengthSize(static_cast<std::size_t>(digestsSize)) + digestsSize;
+    return out_.size() + rest.size() + digestsSize;
   }
 
   // A complete file takes the output path only once it is on the disk whole: a failed write,
