@@ -332,6 +332,13 @@ bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
 }
 #endif
 
+// Whether the job got to hashing: the hasher reports each file by its path.
+bool HashingStarted(const JobRun& run) {
+  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
+    return call.text.find(platform::kPathSeparator) != std::string::npos;
+  });
+}
+
 // Every failure keeps all files as they were: the output path's old file, the content, and no
 // unfinished output left beside them.
 TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
@@ -418,6 +425,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
                                   : c.errorFile == Concerns::Torrent ? resolve(c.torrent)
                                                                      : std::string();
     EXPECT_EQ(run.job.errorFile, errorFile) << c.what;
+    EXPECT_FALSE(HashingStarted(run)) << c.what;
     EXPECT_EQ(Snapshot(dir), expected) << c.what;
   }
 }
@@ -751,12 +759,6 @@ std::string MakeLongNamedFiles(const testing::TempDir& dir, int count) {
   return dir.Path("long");
 }
 #endif
-
-bool HashingStarted(const JobRun& run) {
-  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
-    return call.text.find(platform::kPathSeparator) != std::string::npos;
-  });
-}
 
 // A .torrent file that the editor would refuse for its size is not made: the job knows the size
 // before it hashes anything, and the output path keeps what it held.
