@@ -413,6 +413,24 @@ TEST_F(LineStoreTest, TheHorizontalRangeShrinksWhenTheLongestLineGoes) {
   }
 }
 
+// A line break typed into the widest line makes two narrower ones: the range follows when one
+// of them goes.
+TEST_F(LineStoreTest, TheHorizontalRangeFollowsTheWidestLineSplitInTwo) {
+  box.SetText(QString(3000, u'W'));
+  Paint();
+  box.Replace(1500, 1500, QStringLiteral("\n"));
+  box.Replace(1501, 3001, {});
+  Paint();
+  LineStoreBox fresh;
+  fresh.resize(box.size());
+  fresh.show();
+  fresh.SetText(box.Text());
+  fresh.grab();
+  QApplication::processEvents();
+  EXPECT_GT(fresh.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(box.horizontalScrollBar()->maximum(), fresh.horizontalScrollBar()->maximum());
+}
+
 // A line of hundreds of thousands of characters is as wide and looks as it would laid out
 // whole: wide letters do not overlap and narrow ones leave no gaps.
 TEST_F(LineStoreTest, ALongLineIsDrawnAsItsTextIsLaidOut) {
