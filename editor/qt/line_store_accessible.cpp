@@ -4,41 +4,13 @@
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
 #include <algorithm>
-#include <utility>
 
+#include "editor/qt/accessible_text_piece.h"
 #include "editor/qt/line_store_box.h"
 #include "editor/qt/text_lines.h"
 
 namespace seedcraft {
 namespace {
-
-// A piece of the box's text answering boundary queries with Qt's own rules, which read the whole
-// text they are given: the box asks them about the lines around an offset only.
-class TextPiece : public QAccessibleTextInterface {
- public:
-  explicit TextPiece(QString text) : text_(std::move(text)) {}
-
-  void selection(int, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-  }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int startOffset, int endOffset) const override {
-    return text_.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(text_.size()); }
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int*, int*) const override { return {}; }
-
- private:
-  QString text_;
-};
 
 enum class Side { Before, At, After };
 
@@ -166,7 +138,7 @@ class LineStoreAccessible : public QAccessibleWidget,
       const qsizetype from = lines.LineStart(std::max<qsizetype>(0, line - reach));
       const qsizetype to =
           line + reach + 1 < lines.LineCount() ? lines.LineStart(line + reach + 1) : size;
-      const TextPiece piece(lines.text().mid(from, to - from));
+      const AccessibleTextPiece piece(lines.text().mid(from, to - from));
       int start = -1;
       int end = -1;
       QString found =

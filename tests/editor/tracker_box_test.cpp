@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/qt/accessible_text_piece.h"
 #include "editor/qt/line_store_box.h"
 #include "editor/qt/text_lines.h"
 
@@ -467,32 +468,6 @@ TEST_F(LineStoreTest, ALongLineIsDrawnAsItsTextIsLaidOut) {
   }
 }
 
-// Qt's own answers to a screen reader's boundary queries, over the whole of a text.
-class WholeText : public QAccessibleTextInterface {
- public:
-  explicit WholeText(QString text) : text_(std::move(text)) {}
-  void selection(int, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-  }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int startOffset, int endOffset) const override {
-    return text_.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(text_.size()); }
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int*, int*) const override { return {}; }
-
- private:
-  QString text_;
-};
-
 // Whether Qt's rules, asked for the word or sentence at `offset` of `text`, loop for good:
 // they do where the search for the item's edges runs off the text, at its end when an item ends
 // there and at its start when no item starts there.
@@ -530,7 +505,8 @@ TEST_F(LineStoreTest, ScreenReaderQueriesAroundAnOffsetAnswerAsOverTheWholeText)
   for (const QString& text : texts) {
     box.SetText(text);
     QAccessibleTextInterface* shown = QAccessible::queryAccessibleInterface(&box)->textInterface();
-    const WholeText whole(text);
+    // Qt's own answers, from the whole text.
+    const AccessibleTextPiece whole(text);
     for (int offset = -2; offset <= text.size() + 1; ++offset) {
       for (const QAccessible::TextBoundaryType type : types) {
         SCOPED_TRACE(Utf8(text) + " at " + std::to_string(offset) + ", boundary " +
