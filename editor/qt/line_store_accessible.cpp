@@ -12,6 +12,7 @@
 namespace seedcraft {
 namespace {
 
+// Where the text a screen reader asks for lies from the offset it gives.
 enum class Side { Before, At, After };
 
 // The box as a screen reader sees it: an editable multi-line text with one selection at most.
