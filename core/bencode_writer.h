@@ -22,9 +22,4 @@ void WriteOptionalText(BufferedOutput& out, std::string_view key, std::string_vi
 // value assembled from parts (the digests of "pieces").
 void WriteBencodeStringLength(BufferedOutput& out, std::size_t length);
 
-// The bytes WriteBencodeInteger and WriteBencodeStringLength write, for a file whose size is
-// needed before it is written.
-std::int64_t BencodeIntegerSize(std::int64_t value);
-std::int64_t BencodeStringLengthSize(std::size_t length);
-
 }  // namespace seedcraft

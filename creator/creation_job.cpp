@@ -51,6 +51,11 @@ bool TakeFolderName(const std::string& path, std::string& name) {
   return !name.empty() && name != "." && name != "..";
 }
 
+bool IsTorrentFile(const std::string& path) {
+  TorrentInfo record;
+  return LoadTorrent(path, record);
+}
+
 // How far a run got: on to the next step, or stopped by a failure or by an abort.
 enum class Flow { Continue, Failed, Aborted };
 
@@ -202,8 +207,14 @@ class CreationRun {
       return Flow::Aborted;
     }
     // An output saved in the folder it describes (or reached from it by a link) is no content:
-    // neither the file it replaces nor the unfinished new one.
-    LeaveOutOutputs(job_.contentPath, entries, {job_.torrentPath, output_.temporaryPath()});
+    // neither the file it replaces nor the unfinished new one. Only an earlier torrent is
+    // replaced there: any other file of the content is the user's data, chosen by mistake.
+    const OutputInContent output =
+        LeaveOutOutputs(job_.contentPath, entries, job_.torrentPath, output_.temporaryPath());
+    if (output == OutputInContent::OtherName ||
+        (output == OutputInContent::LeftOut && !IsTorrentFile(job_.torrentPath))) {
+      return Fail(CreateError::CreateFailed, job_.torrentPath);
+    }
     if (entries.empty() || SumFileSizes(entries) <= 0) {
       return Fail(CreateError::ContentEmpty);
     }
@@ -311,14 +322,14 @@ class CreationRun {
   // A run that gets to the end hashed as many pieces as the sizes of its list make, since a file
   // whose size changed in between fails it.
   std::int64_t FileSize(std::int32_t pieceLength, std::int64_t totalSize) const {
+    const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
+    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
     std::string spill;
     BufferedOutput rest(spill);
     WritePieceLength(rest, pieceLength);
+    WriteBencodeStringLength(rest, static_cast<std::size_t>(digestsSize));
     WriteEnd(rest);
-    const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
-    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
-    return out_.size() + rest.size() +
-           BencodeStringLengthSize(static_cast<std::size_t>(digestsSize)) + digestsSize;
+    return out_.size() + rest.size() + digestsSize;
   }
 
   // A complete file takes the output path only once it is on the disk whole: a failed write,

@@ -64,7 +64,8 @@ bool RunCreationJob(CreationJob& job, const CreationClock& clock);
 // the .torrent file beside the output path and puts it there only once it is complete, and on
 // any other ending it removes the temporary file itself, so this is only needed for a worker
 // that has not come back: one stuck in a system call, that the window gives up waiting for.
-// A temporary file without a name (none today) needs nothing: the process exit discards it.
+// A temporary file without a name (on Linux, where the file system can make one) needs
+// nothing: the process exit discards it.
 //
 // Safe to call from any thread at any moment of the job, also while the worker finishes:
 // - Before the output is in place, the file is removed and the job can no longer put it

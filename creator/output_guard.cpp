@@ -1,6 +1,6 @@
 #include "creator/output_guard.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <string_view>
 
 #include "core/platform/files.h"
@@ -8,15 +8,30 @@
 namespace seedcraft {
 namespace {
 
-struct WatchedFile {
-  platform::FileIdentity identity;
-  std::int64_t size = 0;
-  std::string_view name;  // the last component of the path it was found by
+std::size_t NameStart(std::string_view path) {
+  const std::size_t cut = path.find_last_of(platform::kPathSeparators);
+  return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+std::string_view LastComponent(std::string_view path) { return path.substr(NameStart(path)); }
+
+// A folder entry: the identity of the folder that holds it and its name there. Two paths name
+// one entry when these agree, whatever links or mounts lead to the folder.
+struct FolderEntry {
+  platform::FileIdentity folder;
+  std::string name;
+  bool operator==(const FolderEntry&) const = default;
 };
 
-std::string_view LastComponent(std::string_view path) {
-  const std::size_t cut = path.find_last_of(platform::kPathSeparators);
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+// The entry that `path` names once its links are followed; false when its folder cannot be
+// found.
+bool TakeFolderEntry(const std::string& path, FolderEntry& entry) {
+  const std::string resolved = platform::CurrentFileIo().ResolveLinks(path);
+  const std::size_t nameStart = NameStart(resolved);
+  const std::string folder =
+      nameStart == 0 ? std::string(".") : resolved.substr(0, nameStart);
+  entry.name = resolved.substr(nameStart);
+  return !entry.name.empty() && platform::QueryFileIdentity(folder, entry.folder);
 }
 
 }  // namespace
@@ -28,41 +43,60 @@ bool OutputIsContentFile(const std::string& torrentPath, const std::string& cont
          platform::QueryFileIdentity(torrentPath, output) && output == content;
 }
 
-void LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
-                     const std::vector<std::string>& outputs) {
-  std::vector<WatchedFile> watched;
-  for (const std::string& output : outputs) {
-    WatchedFile file;
-    if (platform::QueryFileIdentity(output, file.identity)) {
-      file.size = platform::QueryFileSize(output);
-      file.name = LastComponent(output);
-      watched.push_back(file);
-    }
-  }
-  if (watched.empty()) {
-    return;
-  }
+OutputInContent LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
+                                const std::string& torrentPath,
+                                const std::string& temporaryPath) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != platform::kPathSeparator) {
     prefix += platform::kPathSeparator;
   }
-  // Only a file of the same size or the same name can be one of them, so most entries need no
-  // further look. The size alone would do for a file that nobody writes, but a listing may tell
-  // an old size for a file that is open for writing (NTFS updates its folder entries lazily),
-  // and the job's unfinished output is: the content can reach that file only through a folder,
-  // never by a link to the file itself, which was made moments ago under a random name, so it
-  // is listed under its own name.
-  std::erase_if(entries, [&](const ScanEntry& entry) {
-    for (const WatchedFile& file : watched) {
+  // The temporary file was made moments ago under a random name, so no link of the content
+  // leads to it: only a folder does, and lists it under its own name. Its size in the listing
+  // may be old (NTFS updates folder entries lazily for a file open for writing).
+  platform::FileIdentity temporary;
+  const std::string_view temporaryName = LastComponent(temporaryPath);
+  if (!temporaryPath.empty() && platform::QueryFileIdentity(temporaryPath, temporary)) {
+    std::erase_if(entries, [&](const ScanEntry& entry) {
       platform::FileIdentity identity;
-      if ((entry.size == file.size || LastComponent(entry.relativePath) == file.name) &&
-          platform::QueryFileIdentity(prefix + entry.relativePath, identity) &&
-          identity == file.identity) {
-        return true;
-      }
+      return LastComponent(entry.relativePath) == temporaryName &&
+             platform::QueryFileIdentity(prefix + entry.relativePath, identity) &&
+             identity == temporary;
+    });
+  }
+
+  platform::FileIdentity output;
+  FolderEntry outputEntry;
+  if (!platform::QueryFileIdentity(torrentPath, output) ||
+      !TakeFolderEntry(torrentPath, outputEntry)) {
+    return OutputInContent::No;
+  }
+  const std::int64_t outputSize = platform::QueryFileSize(torrentPath);
+  // Every name of one file has its size, so most entries need no further look.
+  std::vector<std::size_t> sameFile;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    platform::FileIdentity identity;
+    if (entries[i].size == outputSize &&
+        platform::QueryFileIdentity(prefix + entries[i].relativePath, identity) &&
+        identity == output) {
+      sameFile.push_back(i);
     }
-    return false;
-  });
+  }
+  if (sameFile.empty()) {
+    return OutputInContent::No;
+  }
+  // The replace puts the new file in the place of the output's entry; any other name keeps the
+  // old bytes or, where the file is written in place to keep its names, takes the new ones:
+  // either way the torrent would not describe what the folder holds.
+  for (const std::size_t i : sameFile) {
+    FolderEntry entry;
+    if (!TakeFolderEntry(prefix + entries[i].relativePath, entry) || !(entry == outputEntry)) {
+      return OutputInContent::OtherName;
+    }
+  }
+  for (auto at = sameFile.rbegin(); at != sameFile.rend(); ++at) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*at));
+  }
+  return OutputInContent::LeftOut;
 }
 
 }  // namespace seedcraft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,19 @@ namespace seedcraft {
 // Windows), whatever its names. A path that leads to no file is no content file.
 bool OutputIsContentFile(const std::string& torrentPath, const std::string& contentPath);
 
-// Takes out of `entries` (the scanned content below `folder`) every file that is one of
-// `outputs`, the paths of the files the job writes or replaces, by device and inode, whatever
-// name or link reached it: a torrent cannot hold itself. Paths that lead to no file take
-// nothing out.
-void LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
-                     const std::vector<std::string>& outputs);
+// What the scanned content held of the file that the job replaces.
+enum class OutputInContent : std::uint8_t {
+  No,         // nothing of it
+  LeftOut,    // the entry the output path names, now taken out of the entries
+  OtherName,  // another name of that file (a hard link), which the new bytes would reach
+};
+
+// Takes out of `entries` (the scanned content below `folder`) what a torrent cannot hold of
+// itself: the job's own temporary file at `temporaryPath` (none when empty), and the folder
+// entry that `torrentPath` names once its links are followed, found by the identity of its
+// folder and its name, whatever link or folder of the content reaches it. Any other entry of
+// the output file's identity is another name of it: nothing of the output is taken out then.
+OutputInContent LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
+                                const std::string& torrentPath, const std::string& temporaryPath);
 
 }  // namespace seedcraft

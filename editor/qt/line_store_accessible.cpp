@@ -2,12 +2,18 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
+#include "editor/qt/accessible_text_piece.h"
 #include "editor/qt/line_store_box.h"
+#include "editor/qt/text_lines.h"
 
 namespace seedcraft {
 namespace {
+
+// Where the text a screen reader asks for lies from the offset it gives.
+enum class Side { Before, At, After };
 
 // The box as a screen reader sees it: an editable multi-line text with one selection at most.
 // Offsets are positions in the box's text, as UTF-16 units.
@@ -85,6 +91,18 @@ class LineStoreAccessible : public QAccessibleWidget,
     *startOffset = *endOffset = offset;
     return {};
   }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                           int* startOffset, int* endOffset) const override {
+    return TextAround(Side::Before, offset, boundaryType, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                       int* endOffset) const override {
+    return TextAround(Side::At, offset, boundaryType, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                          int* startOffset, int* endOffset) const override {
+    return TextAround(Side::After, offset, boundaryType, startOffset, endOffset);
+  }
 
   void deleteText(int startOffset, int endOffset) override {
     box()->Replace(startOffset, endOffset, {});
@@ -98,6 +116,88 @@ class LineStoreAccessible : public QAccessibleWidget,
 
  private:
   LineStoreBox* box() const { return static_cast<LineStoreBox*>(widget()); }
+
+  // Qt's answer for the whole text, found in the lines around the offset: Qt's rules break
+  // characters, words and sentences at every line feed, so the lines around decide alone, but a
+  // word query passes a line feed that no word stands next to and a line query looks at the
+  // line before or after. So an answer that reaches the edge of the lines asked is not taken
+  // unless that edge is the text's; twice as many lines are asked then.
+  QString TextAround(Side side, int offset, QAccessible::TextBoundaryType boundaryType,
+                     int* startOffset, int* endOffset) const {
+    const TextLines& lines = box()->Lines();
+    const qsizetype size = lines.size();
+    const qsizetype position = offset == -1 ? size : offset;
+    if (position < 0 || position > size || boundaryType == QAccessible::NoBoundary) {
+      return Ask(*this, side, offset, boundaryType, startOffset, endOffset);
+    }
+    if (side == Side::At && QtNeverAnswers(lines, boundaryType, position)) {
+      *startOffset = *endOffset = -1;
+      return {};
+    }
+    const qsizetype line = lines.LineOf(position);
+    for (qsizetype reach = 1;; reach *= 2) {
+      const qsizetype from = lines.LineStart(std::max<qsizetype>(0, line - reach));
+      const qsizetype to =
+          line + reach + 1 < lines.LineCount() ? lines.LineStart(line + reach + 1) : size;
+      const AccessibleTextPiece piece(lines.text().mid(from, to - from));
+      int start = -1;
+      int end = -1;
+      QString found =
+          Ask(piece, side, static_cast<int>(position - from), boundaryType, &start, &end);
+      // No answer at all comes only from the end the query looks towards.
+      const bool sure = start == -1 ? (side == Side::Before ? from == 0 : to == size)
+                                    : (start > 0 || from == 0) && (end < to - from || to == size);
+      if (sure || (from == 0 && to == size)) {
+        *startOffset = start == -1 ? -1 : start + static_cast<int>(from);
+        *endOffset = end == -1 ? -1 : end + static_cast<int>(from);
+        return found;
+      }
+    }
+  }
+
+  // Whether Qt's own rules, asked for the word or sentence at `position`, never come back: they
+  // do at the end of a text that an item ends at (a sentence always, a word when the last
+  // character is one's), and at the start of one whose first character begins no word. There
+  // is no item to give there.
+  static bool QtNeverAnswers(const TextLines& lines, QAccessible::TextBoundaryType boundaryType,
+                             qsizetype position) {
+    const qsizetype size = lines.size();
+    if (size == 0 || (position != 0 && position != size) ||
+        (boundaryType != QAccessible::WordBoundary &&
+         boundaryType != QAccessible::SentenceBoundary)) {
+      return false;
+    }
+    // The boundaries at either end depend on the line there alone.
+    const qsizetype from =
+        position == 0 ? 0 : lines.LineStart(std::max<qsizetype>(0, lines.LineCount() - 2));
+    const qsizetype to = position == 0 && lines.LineCount() > 1 ? lines.LineStart(1) : size;
+    QTextBoundaryFinder finder(boundaryType == QAccessible::WordBoundary
+                                   ? QTextBoundaryFinder::Word
+                                   : QTextBoundaryFinder::Sentence,
+                               lines.text().mid(from, to - from));
+    finder.setPosition(position - from);
+    const bool itemEdge = (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
+                                                       QTextBoundaryFinder::EndOfItem)) != 0;
+    return position == 0 ? !itemEdge : itemEdge;
+  }
+
+  // Qt's own rules, as they answer for `text`.
+  static QString Ask(const QAccessibleTextInterface& text, Side side, int offset,
+                     QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                     int* endOffset) {
+    switch (side) {
+      case Side::Before:
+        return text.QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                               endOffset);
+      case Side::At:
+        return text.QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
+                                                           endOffset);
+      case Side::After:
+        break;
+    }
+    return text.QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                          endOffset);
+  }
 };
 
 QAccessibleInterface* CreateLineStoreAccessible(const QString& className, QObject* object) {

@@ -161,9 +161,10 @@ void LineStoreBox::ChangeText(qsizetype from, const QString& removed, const QStr
   pieces_ = std::move(kept);
   if (widestLineNumber_ > lastLine) {
     widestLineNumber_ += shift;
-  } else if (widestLineNumber_ >= firstLine && !removed.isEmpty()) {
-    // The widest line may have become narrower: the range is measured again, from the lines in
-    // view when there are too many to measure at once.
+  } else if (widestLineNumber_ >= firstLine) {
+    // The widest line may have become narrower, by what was taken out of it or by a line break
+    // put into it: the range is measured again, from the lines in view when there are too many
+    // to measure at once.
     MeasureAgain();
   }
   TellAccessibility(from, removed, inserted);

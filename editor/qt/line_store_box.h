@@ -28,6 +28,7 @@ class LineStoreBox : public QAbstractScrollArea {
 
   void SetText(const QString& text);
   const QString& Text() const { return lines_.text(); }
+  const TextLines& Lines() const { return lines_; }
 
   // The caret, as a position in Text(); the selection runs from the anchor to the caret.
   qsizetype caret() const { return caret_; }

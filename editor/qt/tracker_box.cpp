@@ -12,18 +12,6 @@
 namespace seedcraft {
 namespace {
 
-// A text box whose Tab is always text, as the line store's is: Shift+Tab is left to the box
-// around it instead of being taken as a character.
-class TabTypingTextEdit : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-
- protected:
-  bool focusNextPrevChild(bool next) override {
-    return next ? false : QPlainTextEdit::focusNextPrevChild(next);
-  }
-};
-
 // Whether a text document shows `text`, whose lines end in line feeds, quickly and keeps it as it
 // stands: it would take the frame marks U+FDD0 and U+FDD1 for line breaks.
 bool FitsTextDocument(const QString& text) {
@@ -46,7 +34,7 @@ bool FitsTextDocument(const QString& text) {
 }  // namespace
 
 TrackerBox::TrackerBox(QWidget* parent)
-    : QWidget(parent), textBox_(new TabTypingTextEdit(this)), lineStore_(new LineStoreBox(this)) {
+    : QWidget(parent), textBox_(new QPlainTextEdit(this)), lineStore_(new LineStoreBox(this)) {
   textBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   textBox_->setTabStopDistance(8 * textBox_->fontMetrics().horizontalAdvance(u' '));
   textBox_->installEventFilter(this);

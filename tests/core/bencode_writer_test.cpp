@@ -41,23 +41,6 @@ TEST(BencodeWriter, StringPrefixCountsUtf8BytesAndEmptyWritesNothing) {
             "5:a.txt10:\xd0\x9f\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0");
 }
 
-TEST(BencodeWriter, SizesAreWhatTheWritersWrite) {
-  for (const std::int64_t value : {INT64_MIN, std::int64_t{-10}, std::int64_t{-9}, std::int64_t{0},
-                                   std::int64_t{9}, std::int64_t{10}, INT64_MAX}) {
-    std::string written;
-    BufferedOutput out(written);
-    WriteBencodeInteger(out, value);
-    EXPECT_EQ(out.size(), BencodeIntegerSize(value)) << value;
-    if (value >= 0) {
-      WriteBencodeStringLength(out, static_cast<std::size_t>(value));
-      EXPECT_EQ(out.size(), BencodeIntegerSize(value) +
-                                BencodeStringLengthSize(static_cast<std::size_t>(value)));
-    }
-    ASSERT_TRUE(out.Flush());
-    EXPECT_EQ(static_cast<std::int64_t>(written.size()), out.size()) << value;
-  }
-}
-
 TEST(BufferedOutput, KeepsOrderAcrossBufferBoundariesAndLargeBlocks) {
   const std::string block(10000, 'x');
   std::string expected = "d" + block;

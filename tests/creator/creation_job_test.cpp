@@ -282,20 +282,30 @@ std::map<std::string, std::string> Snapshot(const testing::TempDir& dir) {
   return files;
 }
 
+// A torrent of one file named `name` that loads.
+std::string SmallTorrent(std::string_view name) {
+  return "d" + S("info") + "d" + S("length") + I(1) + S("name") + S(name) + S("piece length") +
+         I(16384) + S("pieces") + S(std::string(20, 'p')) + "ee";
+}
+
 // A content tree and an existing output file "old.torrent" for the failure cases.
 void MakeFailureFixture(const testing::TempDir& dir) {
   dir.WriteFile("file.bin", "12345");
   dir.WriteFile("empty.bin", "");
   dir.WriteFile("folder/a.txt", "abc");
   dir.WriteFile("folder/sub/b.txt", "world");
-  dir.WriteFile("folder/old.torrent", "inside");
+  dir.WriteFile("folder/old.torrent", SmallTorrent("inside"));
   dir.MakeFolder("emptyfolder/sub");
   dir.WriteFile("zeros/z1", "");
   dir.WriteFile("zeros/sub/z2", "");
-  dir.WriteFile("old.torrent", "old");
+  dir.WriteFile("old.torrent", SmallTorrent("old"));
   fs::create_hard_link(PathFromUtf8(dir.Path("file.bin")), PathFromUtf8(dir.Path("hard-link.bin")));
   fs::create_hard_link(PathFromUtf8(dir.Path("folder/sub/b.txt")),
                        PathFromUtf8(dir.Path("content-hard-link")));
+  dir.WriteFile("twins/a.txt", "abc");
+  dir.WriteFile("twins/old.torrent", SmallTorrent("twin"));
+  fs::create_hard_link(PathFromUtf8(dir.Path("twins/old.torrent")),
+                       PathFromUtf8(dir.Path("twins/copy.torrent")));
   dir.WriteFile("linking/f", "f");
   dir.WriteFile("reaching/f", "f");
 #ifndef _WIN32
@@ -321,6 +331,13 @@ bool ThroughSymbolicLink(std::string_view content, std::string_view torrent) {
   return false;
 }
 #endif
+
+// Whether the job got to hashing: the hasher reports each file by its path.
+bool HashingStarted(const JobRun& run) {
+  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
+    return call.text.find(platform::kPathSeparator) != std::string::npos;
+  });
+}
 
 // Every failure keeps all files as they were: the output path's old file, the content, and no
 // unfinished output left beside them.
@@ -378,6 +395,15 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
        Concerns::Torrent},
       {"the content reached through a link", false, "@file-link", "@file.bin",
        CreateError::CreateFailed, Concerns::Torrent},
+      // The user's data chosen as the output by mistake: only an earlier torrent is replaced.
+      {"a data file inside the content folder", true, "@folder", "@folder/sub/b.txt",
+       CreateError::CreateFailed, Concerns::Torrent},
+      // Another name of the output's file in the content would keep the old bytes, or take the
+      // new ones where the file is written in place to keep its names.
+      {"a hard link to a file of the content folder", true, "@folder", "@content-hard-link",
+       CreateError::CreateFailed, Concerns::Torrent},
+      {"a torrent inside with a second name inside", true, "@twins", "@twins/old.torrent",
+       CreateError::CreateFailed, Concerns::Torrent},
   };
   for (const Case& c : cases) {
 #ifdef _WIN32
@@ -399,6 +425,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
                                   : c.errorFile == Concerns::Torrent ? resolve(c.torrent)
                                                                      : std::string();
     EXPECT_EQ(run.job.errorFile, errorFile) << c.what;
+    EXPECT_FALSE(HashingStarted(run)) << c.what;
     EXPECT_EQ(Snapshot(dir), expected) << c.what;
   }
 }
@@ -542,10 +569,10 @@ std::vector<std::string> ListedFiles(const TorrentInfo& record) {
   return files;
 }
 
-// A torrent cannot hold itself: saved in the folder it describes, by whatever name or link, it
-// leaves out the file it replaces and its own unfinished file, and describes everything else
-// exactly as a torrent of a folder without them would (its info hash included). Every other file
-// keeps its bytes.
+// A torrent cannot hold itself: saved in the folder it describes, by whatever path or link, it
+// leaves out the earlier torrent it replaces and its own unfinished file, and describes
+// everything else exactly as a torrent of a folder without them would (its info hash included).
+// Every other file keeps its bytes.
 TEST(CreationJob, LeavesAnOutputInsideTheContentFolderOutOfTheTorrent) {
   struct Case {
     const char* what;
@@ -559,9 +586,6 @@ TEST(CreationJob, LeavesAnOutputInsideTheContentFolderOutOfTheTorrent) {
        {"folder/old.torrent"}},
       {"a new file inside", "folder/", "folder/../folder/sub/new.torrent",
        {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/sub/new.torrent"}},
-      // The content's file replaced by its own torrent: the user asked for it.
-      {"a file of the content by another name", "folder", "content-hard-link",
-       {"a.txt", "old.torrent"}, {"content-hard-link", "folder/sub/b.txt"}},
       {"a new file inside through a link", "folder", "folder-link/new.torrent",
        {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent"}},
       // The file layer may put the file in the link's place instead of following it.
@@ -735,12 +759,6 @@ std::string MakeLongNamedFiles(const testing::TempDir& dir, int count) {
   return dir.Path("long");
 }
 #endif
-
-bool HashingStarted(const JobRun& run) {
-  return std::any_of(run.calls.begin(), run.calls.end(), [](const ProgressCall& call) {
-    return call.text.find(platform::kPathSeparator) != std::string::npos;
-  });
-}
 
 // A .torrent file that the editor would refuse for its size is not made: the job knows the size
 // before it hashes anything, and the output path keeps what it held.

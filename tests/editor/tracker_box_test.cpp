@@ -20,12 +20,15 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/qt/accessible_text_piece.h"
 #include "editor/qt/line_store_box.h"
 #include "editor/qt/text_lines.h"
 
@@ -413,6 +416,24 @@ TEST_F(LineStoreTest, TheHorizontalRangeShrinksWhenTheLongestLineGoes) {
   }
 }
 
+// A line break typed into the widest line makes two narrower ones: the range follows when one
+// of them goes.
+TEST_F(LineStoreTest, TheHorizontalRangeFollowsTheWidestLineSplitInTwo) {
+  box.SetText(QString(3000, u'W'));
+  Paint();
+  box.Replace(1500, 1500, QStringLiteral("\n"));
+  box.Replace(1501, 3001, {});
+  Paint();
+  LineStoreBox fresh;
+  fresh.resize(box.size());
+  fresh.show();
+  fresh.SetText(box.Text());
+  fresh.grab();
+  QApplication::processEvents();
+  EXPECT_GT(fresh.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(box.horizontalScrollBar()->maximum(), fresh.horizontalScrollBar()->maximum());
+}
+
 // A line of hundreds of thousands of characters is as wide and looks as it would laid out
 // whole: wide letters do not overlap and narrow ones leave no gaps.
 TEST_F(LineStoreTest, ALongLineIsDrawnAsItsTextIsLaidOut) {
@@ -444,6 +465,72 @@ TEST_F(LineStoreTest, ALongLineIsDrawnAsItsTextIsLaidOut) {
       }
     }
     EXPECT_LT(differing, shown.width() * shown.height() / 100) << QString(letter).toStdString();
+  }
+}
+
+// Whether Qt's rules, asked for the word or sentence at `offset` of `text`, loop for good:
+// they do where the search for the item's edges runs off the text, at its end when an item ends
+// there and at its start when no item starts there.
+bool QtNeverAnswers(const QString& text, QAccessible::TextBoundaryType type, int offset) {
+  const int position = offset == -1 ? static_cast<int>(text.size()) : offset;
+  if (text.isEmpty() || (position != 0 && position != text.size()) ||
+      (type != QAccessible::WordBoundary && type != QAccessible::SentenceBoundary)) {
+    return false;
+  }
+  QTextBoundaryFinder finder(
+      type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence,
+      text);
+  finder.setPosition(position);
+  const bool itemEdge = (finder.boundaryReasons() &
+                         (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+  return position == 0 ? !itemEdge : itemEdge;
+}
+
+// The line store answers what text lies before, at and after an offset from the lines around
+// it, as Qt's rules answer from the whole text: also where a word query passes line feeds
+// without words beside them and where a line query looks at the next or the last line.
+TEST_F(LineStoreTest, ScreenReaderQueriesAroundAnOffsetAnswerAsOverTheWholeText) {
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("udp"),
+      QStringLiteral("udp://a.example:80/announce?x=1\n\nHello world. Second one! Третья "
+                     "фраза.\n  spaced  words \n") +
+          QString::fromUtf16(u"\U0001F600 e\u0301 \u05E9\u05DC\u05D5\u05DD\n"),
+      QStringLiteral("a\n//\n::\n--\n..\n \n?\nb c.\n// ::"),
+      QStringLiteral("\n\nx\n\n"),
+  };
+  const QAccessible::TextBoundaryType types[] = {
+      QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+      QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+  for (const QString& text : texts) {
+    box.SetText(text);
+    QAccessibleTextInterface* shown = QAccessible::queryAccessibleInterface(&box)->textInterface();
+    // Qt's own answers, from the whole text.
+    const AccessibleTextPiece whole(text);
+    for (int offset = -2; offset <= text.size() + 1; ++offset) {
+      for (const QAccessible::TextBoundaryType type : types) {
+        SCOPED_TRACE(Utf8(text) + " at " + std::to_string(offset) + ", boundary " +
+                     std::to_string(type));
+        int start = 0;
+        int end = 0;
+        int expectedStart = 0;
+        int expectedEnd = 0;
+        EXPECT_EQ(Utf8(shown->textBeforeOffset(offset, type, &start, &end)),
+                  Utf8(whole.textBeforeOffset(offset, type, &expectedStart, &expectedEnd)));
+        EXPECT_EQ(std::pair(start, end), std::pair(expectedStart, expectedEnd)) << "before";
+        if (QtNeverAnswers(text, type, offset)) {
+          EXPECT_EQ(Utf8(shown->textAtOffset(offset, type, &start, &end)), "");
+          EXPECT_EQ(std::pair(start, end), std::pair(-1, -1)) << "at";
+        } else {
+          EXPECT_EQ(Utf8(shown->textAtOffset(offset, type, &start, &end)),
+                    Utf8(whole.textAtOffset(offset, type, &expectedStart, &expectedEnd)));
+          EXPECT_EQ(std::pair(start, end), std::pair(expectedStart, expectedEnd)) << "at";
+        }
+        EXPECT_EQ(Utf8(shown->textAfterOffset(offset, type, &start, &end)),
+                  Utf8(whole.textAfterOffset(offset, type, &expectedStart, &expectedEnd)));
+        EXPECT_EQ(std::pair(start, end), std::pair(expectedStart, expectedEnd)) << "after";
+      }
+    }
   }
 }
 

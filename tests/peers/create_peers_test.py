@@ -146,7 +146,9 @@ class Folder(PeerCase):
                 write(os.path.join(folder, "data.bin"), data)
                 out = os.path.join(folder, "Share.torrent")
                 if existing:
-                    write(out, b"old")
+                    # An earlier torrent, which is all the job replaces inside the folder.
+                    write(out, b"d4:infod6:lengthi1e4:name3:old12:piece lengthi16384e"
+                               b"6:pieces20:" + b"p" * 20 + b"ee")
                 result = torrent_make("--folder", "--piece-length", "32768", folder, out)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 info = lt.torrent_info(out)
