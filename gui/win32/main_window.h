@@ -6,8 +6,8 @@ namespace seedcraft {
 
 // A program's one top-level window: a class registered by the program (double clicks, the
 // button-face background, the arrow cursor, no icon of its own), a caption with the close box
-// only, a fixed client size, centred on the screen. The object outlives its window and destroys
-// it when it goes. As a dialog does, it keeps the focused control while another window (a chooser,
+// only, a fixed client size scaled to the monitor's DPI (and to a new DPI exactly, frame apart),
+// centred on the screen. The object outlives its window and destroys it when it goes. As a dialog does, it keeps the focused control while another window (a chooser,
 // a message box) is active and gives the focus back to it when it is active again.
 class MainWindow {
  public:
@@ -21,7 +21,8 @@ class MainWindow {
  protected:
   MainWindow() = default;
 
-  // Registers the class on first use and creates the window hidden. False when it could not be.
+  // Registers the class on first use and creates the window hidden, its client area the given
+  // size at 96 DPI scaled to the window's DPI. False when it could not be.
   bool CreateHidden(const wchar_t* className, const wchar_t* caption, int clientWidth,
                     int clientHeight);
   // Puts the focus on `focusedControl`, shows focus rectangles and keyboard cues from the start
@@ -43,6 +44,8 @@ class MainWindow {
 
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
 };
 
 // Moves the focus for a Tab or Shift+Tab pressed in `window`, to the next or previous enabled,

@@ -13,6 +13,7 @@
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "editor/win32/editor_main_window.h"
+#include "gui/win32/dpi_scale.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_ui_loop.h"
 #include "tests/creator/creator_layout_oracle.h"
@@ -133,20 +134,58 @@ TEST_F(WindowDpiTest, TheEditorAndItsColumnsAreScaledToTheScreensDpi) {
   }
 }
 
-// As Windows sends it when the window is dragged to a monitor of another scale: the suggested
-// rectangle is taken, and every control, the font and the columns follow.
+// A window's answer to WM_GETDPISCALEDSIZE, less the frame it has at that DPI: the client size
+// it will have there.
+SIZE ClientSizeAskedFor(HWND window, int dpi) {
+  SIZE size{};
+  EXPECT_EQ(
+      SendMessageW(window, kGetDpiScaledSizeMessage, dpi, reinterpret_cast<LPARAM>(&size)), TRUE);
+  // Not in the headers of the systems the build targets.
+  static const auto adjustForDpi = reinterpret_cast<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
+      reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  EXPECT_NE(adjustForDpi, nullptr);
+  if (adjustForDpi == nullptr) return size;
+  RECT frame{};
+  adjustForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)),
+                           static_cast<UINT>(dpi));
+  return {size.cx - (frame.right - frame.left), size.cy - (frame.bottom - frame.top)};
+}
+
+// As Windows sends them when the window is dragged to a monitor of another scale: the window asks
+// for the layout's client size at the new DPI exactly, takes the rectangle suggested, and every
+// control, the font and the columns follow, a column the user has sized keeping its width.
 TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
   const int other = dpi_ == 144 ? 192 : 144;
   EditorMainWindow editor(dialogs_);
   ASSERT_TRUE(editor.Create());
   CreatorMainWindow creator(dialogs_, loop_);
   ASSERT_TRUE(creator.Create());
-  for (const HWND window : {editor.hwnd(), creator.hwnd()}) {
+  const HWND list = editor.Control(25);
+  const int userWidth = Scaled(201, dpi_);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, userWidth);
+  const struct {
+    HWND window;
+    int clientWidth;
+    int clientHeight;
+  } windows[] = {
+      {editor.hwnd(), editor_oracle::kClientWidth, editor_oracle::kClientHeight},
+      {creator.hwnd(), creator_oracle::kClientWidth, creator_oracle::kClientHeight},
+  };
+  for (const auto& [window, clientWidth, clientHeight] : windows) {
+    for (const int dpi : {dpi_, other}) {
+      SCOPED_TRACE(dpi);
+      const SIZE client = ClientSizeAskedFor(window, dpi);
+      EXPECT_EQ(client.cx, Scaled(clientWidth, dpi));
+      EXPECT_EQ(client.cy, Scaled(clientHeight, dpi));
+    }
     RECT suggested;
     GetWindowRect(window, &suggested);
     RECT client;
     GetClientRect(window, &client);
-    // The frame stays as it is; the client area grows by the ratio.
+    // Under Wine the window stays at the screen's DPI, and so does its frame: the client area
+    // grows by the ratio.
     suggested.right += MulDiv(client.right, other, dpi_) - client.right;
     suggested.bottom += MulDiv(client.bottom, other, dpi_) - client.bottom;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
@@ -159,9 +198,9 @@ TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
                      editor_oracle::kControls, other);
   ExpectScaledWindow(creator.hwnd(), creator_oracle::kClientWidth, creator_oracle::kClientHeight,
                      creator_oracle::kControls, other, "Авто");
-  const HWND list = editor.Control(25);
-  EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0),
-              Scaled(editor_oracle::kFileColumns[0].width, other), kSlack);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(userWidth, other, dpi_));
+  EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
+              Scaled(editor_oracle::kFileColumns[1].width, other), kSlack);
 }
 
 }  // namespace
