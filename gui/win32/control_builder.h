@@ -17,7 +17,8 @@ class LaidOutControls {
   explicit LaidOutControls(const WindowLayout& layout) : layout_(layout) {}
 
   // Creates the controls at the window's DPI in layout order, which is also the Tab order. A rich
-  // edit gets `richEditClass`, with the sunken edge of its own only while visual styles are off. False when one of them could not be created.
+  // edit gets `richEditClass`, with the sunken edge of its own only while visual styles are off.
+  // False when one of them could not be created.
   bool Create(HWND window, const wchar_t* richEditClass = nullptr);
 
   // WM_DPICHANGED: the window takes the rectangle the system suggests, and every control its

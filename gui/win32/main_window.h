@@ -6,8 +6,8 @@ namespace seedcraft {
 
 // A program's one top-level window: a class registered by the program (double clicks, the
 // button-face background, the arrow cursor, no icon of its own), a caption with the close box
-// only, a fixed client size scaled to the monitor's DPI (and to a new DPI exactly, frame apart),
-// centred on the screen. The object outlives its window and destroys it when it goes. As a dialog does, it keeps the focused control while another window (a chooser,
+// only, a fixed client size, centred on the screen. The object outlives its window and destroys
+// it when it goes. As a dialog does, it keeps the focused control while another window (a chooser,
 // a message box) is active and gives the focus back to it when it is active again.
 class MainWindow {
  public:
@@ -22,7 +22,8 @@ class MainWindow {
   MainWindow() = default;
 
   // Registers the class on first use and creates the window hidden, its client area the given
-  // size at 96 DPI scaled to the window's DPI. False when it could not be.
+  // size at 96 DPI scaled to the window's DPI; a move to another DPI asks for that size scaled to
+  // the new one. False when it could not be.
   bool CreateHidden(const wchar_t* className, const wchar_t* caption, int clientWidth,
                     int clientHeight);
   // Puts the focus on `focusedControl`, shows focus rectangles and keyboard cues from the start

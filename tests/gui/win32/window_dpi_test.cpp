@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
@@ -201,6 +204,58 @@ TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
   EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(userWidth, other, dpi_));
   EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
               Scaled(editor_oracle::kFileColumns[1].width, other), kSlack);
+}
+
+// The controls of the window being destroyed, and those of them whose font was already gone.
+struct DestroyedControls {
+  HWND window = nullptr;
+  int destroyed = 0;
+  int fontGone = 0;
+};
+thread_local DestroyedControls* watched = nullptr;
+
+LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam) {
+  const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && watched != nullptr && sent.message == WM_DESTROY &&
+      GetParent(sent.hwnd) == watched->window) {
+    ++watched->destroyed;
+    // The rich edit answers no WM_GETFONT.
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(sent.hwnd, WM_GETFONT, 0, 0));
+    if (font != nullptr && GetObjectType(font) != OBJ_FONT) ++watched->fontGone;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A font made for a DPI other than the system's belongs to the window: its controls go first.
+TEST_F(WindowDpiTest, EveryControlIsDestroyedBeforeItsFont) {
+  const int other = dpi_ == 144 ? 192 : 144;
+  const auto destroyAfterDpiChange = [other](auto& window) {
+    DestroyedControls seen;
+    {
+      auto owned = std::move(window);
+      EXPECT_TRUE(owned->Create());
+      RECT suggested;
+      GetWindowRect(owned->hwnd(), &suggested);
+      SendMessageW(owned->hwnd(), WM_DPICHANGED, MAKEWPARAM(other, other),
+                   reinterpret_cast<LPARAM>(&suggested));
+      seen.window = owned->hwnd();
+      watched = &seen;
+    }
+    watched = nullptr;
+    return seen;
+  };
+  const HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  auto editor = std::make_unique<EditorMainWindow>(dialogs_);
+  const DestroyedControls editorSeen = destroyAfterDpiChange(editor);
+  auto creator = std::make_unique<CreatorMainWindow>(dialogs_, loop_);
+  const DestroyedControls creatorSeen = destroyAfterDpiChange(creator);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(editorSeen.destroyed, std::ssize(editor_oracle::kControls));
+  EXPECT_EQ(editorSeen.fontGone, 0);
+  EXPECT_EQ(creatorSeen.destroyed, std::ssize(creator_oracle::kControls));
+  EXPECT_EQ(creatorSeen.fontGone, 0);
 }
 
 }  // namespace
