@@ -11,7 +11,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <utility>
 
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
@@ -229,28 +228,25 @@ LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam) {
 // A font made for a DPI other than the system's belongs to the window: its controls go first.
 TEST_F(WindowDpiTest, EveryControlIsDestroyedBeforeItsFont) {
   const int other = dpi_ == 144 ? 192 : 144;
-  const auto destroyAfterDpiChange = [other](auto& window) {
-    DestroyedControls seen;
-    {
-      auto owned = std::move(window);
-      EXPECT_TRUE(owned->Create());
-      RECT suggested;
-      GetWindowRect(owned->hwnd(), &suggested);
-      SendMessageW(owned->hwnd(), WM_DPICHANGED, MAKEWPARAM(other, other),
-                   reinterpret_cast<LPARAM>(&suggested));
-      seen.window = owned->hwnd();
-      watched = &seen;
-    }
+  const auto destroyedAfterDpiChange = [other](auto window) {
+    EXPECT_TRUE(window->Create());
+    RECT suggested;
+    GetWindowRect(window->hwnd(), &suggested);
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(other, other),
+                 reinterpret_cast<LPARAM>(&suggested));
+    DestroyedControls seen{window->hwnd()};
+    watched = &seen;
+    window.reset();
     watched = nullptr;
     return seen;
   };
   const HHOOK hook =
       SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  auto editor = std::make_unique<EditorMainWindow>(dialogs_);
-  const DestroyedControls editorSeen = destroyAfterDpiChange(editor);
-  auto creator = std::make_unique<CreatorMainWindow>(dialogs_, loop_);
-  const DestroyedControls creatorSeen = destroyAfterDpiChange(creator);
+  const DestroyedControls editorSeen =
+      destroyedAfterDpiChange(std::make_unique<EditorMainWindow>(dialogs_));
+  const DestroyedControls creatorSeen =
+      destroyedAfterDpiChange(std::make_unique<CreatorMainWindow>(dialogs_, loop_));
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(editorSeen.destroyed, std::ssize(editor_oracle::kControls));
   EXPECT_EQ(editorSeen.fontGone, 0);
