@@ -19,7 +19,10 @@ using platform::WideFromUtf8;
 CreatorMainWindow::CreatorMainWindow(DialogService& dialogs, UiLoop& loop)
     : controls_(kWindow), presenter_(std::make_unique<CreatorPresenter>(*this, dialogs, loop)) {}
 
-CreatorMainWindow::~CreatorMainWindow() { presenter_.reset(); }
+CreatorMainWindow::~CreatorMainWindow() {
+  presenter_.reset();
+  Destroy();
+}
 
 bool CreatorMainWindow::Create() {
   if (!CreateHidden(L"SeedcraftCreatorWindow", WideFromUtf8(kWindow.caption).c_str(),

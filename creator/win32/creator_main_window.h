@@ -19,6 +19,7 @@ class CreatorMainWindow : public MainWindow, public CreatorView {
  public:
   CreatorMainWindow(DialogService& dialogs, UiLoop& loop);
   // The presenter goes first: stopping a running job still shows its progress in the controls.
+  // Then the window, while the font of its controls is still there.
   ~CreatorMainWindow() override;
 
   // Creates the window and its controls as the program starts them ("Файл" selected, the piece

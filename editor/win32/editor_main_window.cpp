@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "core/platform/windows/wide_text.h"
@@ -86,10 +87,12 @@ void EditorMainWindow::SetUpFileList() {
 }
 
 void EditorMainWindow::ChangeDpi(int dpi, const RECT& suggested) {
+  const int oldDpi = controls_.dpi();
   controls_.ChangeDpi(hwnd(), dpi, suggested);
-  int index = 0;
-  for (const ColumnLayout& layout : kFileColumns) {
-    SendMessageW(Control(kFileList), LVM_SETCOLUMNWIDTH, index++, controls_.Scale(layout.width));
+  const HWND list = Control(kFileList);
+  for (std::size_t index = 0; index < std::size(kFileColumns); ++index) {
+    const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, index, 0));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, index, MulDiv(width, dpi, oldDpi));
   }
 }
 

@@ -43,6 +43,8 @@ class EditorMainWindow : public MainWindow, public EditorView {
   void StreamInTrackers(const std::string& lines);
   // The columns, as wide as the layout says at the window's DPI.
   void SetUpFileList();
+  // WM_DPICHANGED: the controls follow the new DPI, and each column keeps the width it has (the
+  // user's, maybe), scaled by the change.
   void ChangeDpi(int dpi, const RECT& suggested);
   // The file list asks for the cells it draws: virtual mode keeps 100,000 rows quick.
   void FillCell(NMLVDISPINFOW& cell);

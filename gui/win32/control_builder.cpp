@@ -94,7 +94,6 @@ Placement PlacementOf(const ControlLayout& control, int dpi) {
 bool LaidOutControls::Create(HWND window, const wchar_t* richEditClass) {
   dpi_ = WindowDpi(window);
   font_ = std::make_unique<DpiFont>(dpi_);
-  FitClientToDpi(window, layout_.clientWidth, layout_.clientHeight, dpi_);
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
   const bool visualStyles = VisualStylesActive();
   for (const ControlLayout& control : layout_.controls) {

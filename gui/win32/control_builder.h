@@ -10,21 +10,22 @@
 namespace seedcraft {
 
 // A window's controls, made from its layout with the classes and styles of their kinds and
-// flags, at the window's DPI: every rectangle, the client size and the font follow the DPI, and
-// follow it again when the window moves to a monitor of another DPI.
+// flags, at the window's DPI: every rectangle and the font follow the DPI, and follow it again
+// when the window moves to a monitor of another DPI.
 class LaidOutControls {
  public:
   explicit LaidOutControls(const WindowLayout& layout) : layout_(layout) {}
 
-  // Sizes the window for its DPI and creates the controls in layout order, which is also the Tab
-  // order. A rich edit gets `richEditClass`, with the sunken edge of its own only while visual
-  // styles are off. False when one of them could not be created.
+  // Creates the controls at the window's DPI in layout order, which is also the Tab order. A rich
+  // edit gets `richEditClass`, with the sunken edge of its own only while visual styles are off.
+  // False when one of them could not be created.
   bool Create(HWND window, const wchar_t* richEditClass = nullptr);
 
   // WM_DPICHANGED: the window takes the rectangle the system suggests, and every control its
   // rectangle and font at the new DPI.
   void ChangeDpi(HWND window, int dpi, const RECT& suggested);
 
+  // The DPI the controls are laid out for.
   int dpi() const { return dpi_; }
   int Scale(int length) const { return ScaleToDpi(length, dpi_); }
 

@@ -5,7 +5,9 @@
 namespace seedcraft {
 namespace {
 
-constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU;
+// DEFAULT_GUI_FONT is the shell's 8-point font. Its pixel height is made for the system's DPI and
+// rounded there, so the points are not read back from it.
+constexpr int kFontPoints = 8;
 
 // Functions of Windows 10 (1607 and later), looked up where they are needed: the programs still
 // start on older systems, which scale every window to the system's DPI.
@@ -44,19 +46,26 @@ RECT ScaleToDpi(const ControlRect& rect, int dpi) {
   return {left, top, ScaleToDpi(rect.x + rect.width, dpi), ScaleToDpi(rect.y + rect.height, dpi)};
 }
 
-void FitClientToDpi(HWND window, int clientWidth, int clientHeight, int dpi) {
+SIZE WindowSizeAtDpi(HWND window, int clientWidth, int clientHeight, int dpi) {
   static const auto adjustForDpi =
       User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
   RECT outer{0, 0, ScaleToDpi(clientWidth, dpi), ScaleToDpi(clientHeight, dpi)};
   if (adjustForDpi != nullptr) {
-    adjustForDpi(&outer, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi));
+    adjustForDpi(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
   } else {
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   }
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void FitClientToDpi(HWND window, int clientWidth, int clientHeight, int dpi) {
+  const SIZE outer = WindowSizeAtDpi(window, clientWidth, clientHeight, dpi);
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int width = std::min<int>(outer.right - outer.left, screenWidth);
-  const int height = std::min<int>(outer.bottom - outer.top, screenHeight);
+  const int width = std::min<int>(outer.cx, screenWidth);
+  const int height = std::min<int>(outer.cy, screenHeight);
   SetWindowPos(window, nullptr, (screenWidth - width) / 2, (screenHeight - height) / 2, width,
                height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -64,12 +73,7 @@ void FitClientToDpi(HWND window, int clientWidth, int clientHeight, int dpi) {
 DpiFont::DpiFont(int dpi) : font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
   LOGFONTW face{};
   if (GetObjectW(font_, sizeof face, &face) == 0) return;
-  // The stock font is made for the system's DPI, at its point size (8 points, 11 pixels at 96
-  // DPI). Scaling its pixel height instead would round 8.25 points up at every other DPI: the
-  // texts would grow faster than the rectangles they were laid out for.
-  // The system rounds the pixel height up, so the whole points it stands for are taken.
-  const int points = (face.lfHeight < 0 ? -face.lfHeight : face.lfHeight) * 72 / SystemDpi();
-  const int height = -MulDiv(points, dpi, 72);
+  const int height = -MulDiv(kFontPoints, dpi, 72);
   if (height == face.lfHeight) return;
   face.lfHeight = height;
   face.lfWidth = 0;

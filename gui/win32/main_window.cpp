@@ -1,6 +1,6 @@
 #include "gui/win32/main_window.h"
 
-#include <algorithm>
+#include "gui/win32/dpi_scale.h"
 
 namespace seedcraft {
 namespace {
@@ -36,20 +36,17 @@ void MainWindow::Destroy() {
 bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,
                               int clientWidth, int clientHeight) {
   if (!RegisterWindowClass(className)) return false;
-  RECT outer{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int width = std::min<int>(outer.right - outer.left, screenWidth);
-  const int height = std::min<int>(outer.bottom - outer.top, screenHeight);
+  clientWidth_ = clientWidth;
+  clientHeight_ = clientHeight;
   // The class's procedure is DefWindowProcW, so that the class can be shared; this window's own
-  // procedure takes over right after creation, before any control exists.
-  hwnd_ = CreateWindowExW(0, className, caption, kWindowStyle, (screenWidth - width) / 2,
-                          (screenHeight - height) / 2, width, height, nullptr, nullptr,
+  // procedure takes over right after creation, before any control exists. The size follows once
+  // the window is there: it depends on the DPI of the monitor the window is on.
+  hwnd_ = CreateWindowExW(0, className, caption, kWindowStyle, 0, 0, 0, 0, nullptr, nullptr,
                           ProgramInstance(), nullptr);
   if (hwnd_ == nullptr) return false;
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::Procedure));
+  FitClientToDpi(hwnd_, clientWidth_, clientHeight_, WindowDpi(hwnd_));
   return true;
 }
 
@@ -76,6 +73,12 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (RestoreFocus()) return 0;
       break;
+    case kGetDpiScaledSizeMessage:
+      // Scaling the outer size would scale the frame with the client area and miss the client
+      // size by a pixel or two.
+      *reinterpret_cast<SIZE*>(lParam) =
+          WindowSizeAtDpi(hwnd_, clientWidth_, clientHeight_, static_cast<int>(wParam));
+      return TRUE;
     default:
       break;
   }

@@ -21,7 +21,9 @@ class MainWindow {
  protected:
   MainWindow() = default;
 
-  // Registers the class on first use and creates the window hidden. False when it could not be.
+  // Registers the class on first use and creates the window hidden, its client area the given
+  // size at 96 DPI scaled to the window's DPI; a move to another DPI asks for that size scaled to
+  // the new one. False when it could not be.
   bool CreateHidden(const wchar_t* className, const wchar_t* caption, int clientWidth,
                     int clientHeight);
   // Puts the focus on `focusedControl`, shows focus rectangles and keyboard cues from the start
@@ -43,6 +45,8 @@ class MainWindow {
 
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
 };
 
 // Moves the focus for a Tab or Shift+Tab pressed in `window`, to the next or previous enabled,

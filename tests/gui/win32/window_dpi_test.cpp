@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "core/platform/windows/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "editor/win32/editor_main_window.h"
+#include "gui/win32/dpi_scale.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_ui_loop.h"
 #include "tests/creator/creator_layout_oracle.h"
@@ -133,20 +136,58 @@ TEST_F(WindowDpiTest, TheEditorAndItsColumnsAreScaledToTheScreensDpi) {
   }
 }
 
-// As Windows sends it when the window is dragged to a monitor of another scale: the suggested
-// rectangle is taken, and every control, the font and the columns follow.
+// A window's answer to WM_GETDPISCALEDSIZE, less the frame it has at that DPI: the client size
+// it will have there.
+SIZE ClientSizeAskedFor(HWND window, int dpi) {
+  SIZE size{};
+  EXPECT_EQ(
+      SendMessageW(window, kGetDpiScaledSizeMessage, dpi, reinterpret_cast<LPARAM>(&size)), TRUE);
+  // Not in the headers of the systems the build targets.
+  static const auto adjustForDpi = reinterpret_cast<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
+      reinterpret_cast<void (*)()>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  EXPECT_NE(adjustForDpi, nullptr);
+  if (adjustForDpi == nullptr) return size;
+  RECT frame{};
+  adjustForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)),
+                           static_cast<UINT>(dpi));
+  return {size.cx - (frame.right - frame.left), size.cy - (frame.bottom - frame.top)};
+}
+
+// As Windows sends them when the window is dragged to a monitor of another scale: the window asks
+// for the layout's client size at the new DPI exactly, takes the rectangle suggested, and every
+// control, the font and the columns follow, a column the user has sized keeping its width.
 TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
   const int other = dpi_ == 144 ? 192 : 144;
   EditorMainWindow editor(dialogs_);
   ASSERT_TRUE(editor.Create());
   CreatorMainWindow creator(dialogs_, loop_);
   ASSERT_TRUE(creator.Create());
-  for (const HWND window : {editor.hwnd(), creator.hwnd()}) {
+  const HWND list = editor.Control(25);
+  const int userWidth = Scaled(201, dpi_);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, userWidth);
+  const struct {
+    HWND window;
+    int clientWidth;
+    int clientHeight;
+  } windows[] = {
+      {editor.hwnd(), editor_oracle::kClientWidth, editor_oracle::kClientHeight},
+      {creator.hwnd(), creator_oracle::kClientWidth, creator_oracle::kClientHeight},
+  };
+  for (const auto& [window, clientWidth, clientHeight] : windows) {
+    for (const int dpi : {dpi_, other}) {
+      SCOPED_TRACE(dpi);
+      const SIZE client = ClientSizeAskedFor(window, dpi);
+      EXPECT_EQ(client.cx, Scaled(clientWidth, dpi));
+      EXPECT_EQ(client.cy, Scaled(clientHeight, dpi));
+    }
     RECT suggested;
     GetWindowRect(window, &suggested);
     RECT client;
     GetClientRect(window, &client);
-    // The frame stays as it is; the client area grows by the ratio.
+    // Under Wine the window stays at the screen's DPI, and so does its frame: the client area
+    // grows by the ratio.
     suggested.right += MulDiv(client.right, other, dpi_) - client.right;
     suggested.bottom += MulDiv(client.bottom, other, dpi_) - client.bottom;
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
@@ -159,9 +200,58 @@ TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
                      editor_oracle::kControls, other);
   ExpectScaledWindow(creator.hwnd(), creator_oracle::kClientWidth, creator_oracle::kClientHeight,
                      creator_oracle::kControls, other, "Авто");
-  const HWND list = editor.Control(25);
-  EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0),
-              Scaled(editor_oracle::kFileColumns[0].width, other), kSlack);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(userWidth, other, dpi_));
+  EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0),
+              Scaled(editor_oracle::kFileColumns[1].width, other), kSlack);
+}
+
+// The controls of the window being destroyed, and those of them whose font was already gone.
+struct DestroyedControls {
+  HWND window = nullptr;
+  int destroyed = 0;
+  int fontGone = 0;
+};
+thread_local DestroyedControls* watched = nullptr;
+
+LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam) {
+  const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && watched != nullptr && sent.message == WM_DESTROY &&
+      GetParent(sent.hwnd) == watched->window) {
+    ++watched->destroyed;
+    // The rich edit answers no WM_GETFONT.
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(sent.hwnd, WM_GETFONT, 0, 0));
+    if (font != nullptr && GetObjectType(font) != OBJ_FONT) ++watched->fontGone;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A font made for a DPI other than the system's belongs to the window: its controls go first.
+TEST_F(WindowDpiTest, EveryControlIsDestroyedBeforeItsFont) {
+  const int other = dpi_ == 144 ? 192 : 144;
+  const auto destroyedAfterDpiChange = [other](auto window) {
+    EXPECT_TRUE(window->Create());
+    RECT suggested;
+    GetWindowRect(window->hwnd(), &suggested);
+    SendMessageW(window->hwnd(), WM_DPICHANGED, MAKEWPARAM(other, other),
+                 reinterpret_cast<LPARAM>(&suggested));
+    DestroyedControls seen{window->hwnd()};
+    watched = &seen;
+    window.reset();
+    watched = nullptr;
+    return seen;
+  };
+  const HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  const DestroyedControls editorSeen =
+      destroyedAfterDpiChange(std::make_unique<EditorMainWindow>(dialogs_));
+  const DestroyedControls creatorSeen =
+      destroyedAfterDpiChange(std::make_unique<CreatorMainWindow>(dialogs_, loop_));
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(editorSeen.destroyed, std::ssize(editor_oracle::kControls));
+  EXPECT_EQ(editorSeen.fontGone, 0);
+  EXPECT_EQ(creatorSeen.destroyed, std::ssize(creator_oracle::kControls));
+  EXPECT_EQ(creatorSeen.fontGone, 0);
 }
 
 }  // namespace
