@@ -43,6 +43,12 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// A UTF-8 path as the file system takes it: a plain string would be read in the ANSI code page
+// on Windows.
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -87,7 +93,7 @@ class CreatorScenario : public ::testing::Test {
   // shortened. Meant for a test that slows the reads down.
   void StartSlowJob(const std::string& output) {
     const std::string content = dir_.WriteFile("папка с данными/ещё глубже/big.bin", "x");
-    std::filesystem::resize_file(content, 256u << 20);
+    std::filesystem::resize_file(PathOf(content), 256u << 20);
     ChooseFile(content);
     ChooseOutput(output, 1);
     window().Click("createButton");
@@ -107,8 +113,7 @@ class CreatorScenario : public ::testing::Test {
 
 TEST_F(CreatorScenario, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndAComment) {
   const std::string peers = PeerResultsFolder();
-  const std::filesystem::path results = peers.empty() ? dir_.path() : std::filesystem::path(
-      std::u8string(peers.begin(), peers.end()));
+  const std::filesystem::path results = peers.empty() ? dir_.path() : PathOf(peers);
   // A Cyrillic name: every path crosses the window's text boundary intact.
   const std::filesystem::path content = results / u8"Раздача";
   std::filesystem::remove_all(content);
