@@ -205,6 +205,25 @@ TEST_F(CreatorScenario, ClosingDuringAJobAsksAndYesStopsItLeavingNoFile) {
   EXPECT_TRUE(window().Close());
 }
 
+// Closed before the window has taken a single event since the start: the worker waits on its
+// first progress hand-over, which the abort's wait must deliver for the job to stop at all.
+TEST_F(CreatorScenario, ClosingBeforeTheFirstProgressIsShownStillStopsTheJob) {
+  ChooseFile(dir_.WriteFile("content.bin", Pattern(1 << 20, 'x')));
+  ChooseOutput(dir_.Path("out.torrent"), 1);
+  window().Click("createButton");
+  ASSERT_TRUE(JobRunning());
+  dialogs_.QueueAnswer(true);
+  EXPECT_FALSE(window().Close());
+
+  EXPECT_FALSE(JobRunning());
+  EXPECT_EQ(dialogs_.questions().size(), 1u);
+  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
+  EXPECT_EQ(window().Text("statusLabel"), "");
+  EXPECT_EQ(window().Position("progressBar"), 0);
+  EXPECT_EQ(NamesIn(dir_.path()), Lines{"content.bin"});
+  EXPECT_TRUE(window().Close());
+}
+
 TEST_F(CreatorScenario, ClicksAndDropsWhileAJobRunsDoNothingAndWorkAgainAfterIt) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QGroupBox>
@@ -22,7 +21,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QUrl>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "editor/qt/tracker_box.h"
 #include "tests/editor/editor_layout_oracle.h"
 #include "tests/editor/editor_test_support.h"
+#include "tests/support/qt_window_driver.h"
 
 namespace seedcraft::testing {
 namespace {
@@ -210,26 +209,6 @@ TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
 }
 
 // ---- dropped files
-
-// Drags `paths` over `target` and drops them when the drag is taken; true when it was taken.
-bool DragAndDrop(QWidget* target, const std::vector<std::string>& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const std::string& path : paths) {
-    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
-  }
-  data.setUrls(urls);
-  data.setText(urls.isEmpty() ? QString() : urls.front().toLocalFile());
-  const QPoint centre = target->rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) {
-    return false;
-  }
-  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
 
 // What a drop does runs on both frontends; here what the drag shows before it: refused for
 // anything but one torrent file, while text dragged into a field is still the field's.

@@ -30,6 +30,32 @@ Widget* As(QWidget* control) {
 
 }  // namespace
 
+// As a file manager's drag: it enters, moves over the target and is dropped there only when the
+// target took it.
+bool DragAndDrop(QWidget* target, const std::vector<std::string>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) {
+    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+  data.setUrls(urls);
+  data.setText(urls.isEmpty() ? QString() : urls.front().toLocalFile());
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) {
+    return false;
+  }
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  if (!move.isAccepted()) {
+    return false;
+  }
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
 QtWindowDriver::QtWindowDriver(QWidget& window, const WindowLayout& layout)
     : window_(window), layout_(layout) {
   window_.show();
@@ -128,32 +154,12 @@ void QtWindowDriver::Click(const char* role) {
   }
 }
 
-// As a file manager's drag: it enters, moves over the target and is dropped there only when
-// the target took it.
 void QtWindowDriver::Drop(const std::vector<std::string>& paths, const char* role) {
   QWidget* target = role != nullptr ? Widget(role) : &window_;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
     target = area->viewport();
   }
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const std::string& path : paths) {
-    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
-  }
-  data.setUrls(urls);
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) {
-    return;
-  }
-  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-  if (!move.isAccepted()) {
-    return;
-  }
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  DragAndDrop(target, paths);
 }
 
 bool QtWindowDriver::Close() { return window_.close(); }

@@ -2,10 +2,16 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "tests/support/window_driver.h"
 
 namespace seedcraft::testing {
+
+// Drags local paths from a file manager over `target`, with the first also offered as text as
+// file managers offer it, and drops them there when the drag was taken; true when the drop was.
+bool DragAndDrop(QWidget* target, const std::vector<std::string>& paths);
 
 // Drives a real Qt window on the offscreen platform through its widgets, found by their object
 // names, which are the layout's roles. The window is shown and made active, so that the focus and

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +38,7 @@
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/slow_reads.h"
 #include "tests/support/fake_dialog_service.h"
+#include "tests/support/qt_window_driver.h"
 #include "tests/support/temp_dir.h"
 
 // Readable texts in failure messages.
@@ -104,28 +104,6 @@ class CreatorWindowTest : public ::testing::Test {
   void ChooseOutput(const std::string& path, int filterIndex = 0) {
     dialogs_.QueueFile(path, filterIndex);
     Click("torrentChooserButton");
-  }
-
-  // Drags local paths onto `target` and drops them there, as a file manager does; true when the
-  // drag was accepted.
-  bool Drop(QWidget* target, const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths) {
-      urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
-    }
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) {
-      return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
   }
 
   // Starts a job on a large file and waits until the status line shows the file being hashed,
@@ -275,11 +253,11 @@ TEST_F(CreatorWindowTest, BothOptionButtonsAreTabStopsAndTabSelectsNeither) {
 TEST_F(CreatorWindowTest, ADragShowsWhetherTheWindowTakesIt) {
   const std::string file = dir_.WriteFile("a.txt", "abc");
   const std::string folder = dir_.MakeFolder("Папка");
-  EXPECT_TRUE(Drop(window_.get(), {folder}));
-  EXPECT_TRUE(Drop(Control<QPlainTextEdit>("trackersEdit")->viewport(), {file}));
-  EXPECT_TRUE(Drop(Control("commentEdit"), {folder}));
-  EXPECT_FALSE(Drop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
-  EXPECT_FALSE(Drop(window_.get(), {file, folder}));
+  EXPECT_TRUE(testing::DragAndDrop(window_.get(), {folder}));
+  EXPECT_TRUE(testing::DragAndDrop(Control<QPlainTextEdit>("trackersEdit")->viewport(), {file}));
+  EXPECT_TRUE(testing::DragAndDrop(Control("commentEdit"), {folder}));
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {file, folder}));
 
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
@@ -293,7 +271,8 @@ TEST_F(CreatorWindowTest, ADragDuringAJobIsRefused) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
   StartSlowJob(dir_.Path("out.torrent"));
-  EXPECT_FALSE(Drop(window_.get(), {dir_.MakeFolder("folder")})) << "refused while a job runs";
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {dir_.MakeFolder("folder")}))
+      << "refused while a job runs";
   reads.slow = false;
   ASSERT_TRUE(WaitUntil([&] { return !window_->presenter().HasJobThread(); }));
   EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
