@@ -255,7 +255,7 @@ TEST_F(EditorScenario, AnythingButOneTorrentFileDroppedIsRefusedAndChangesNothin
 }
 
 // Tab walks the Tab stops in creation order and wraps both ways; in the trackers box a plain Tab
-// is typed, and Shift+Tab still moves back.
+// is typed, while Shift+Tab and Ctrl+Tab still move on.
 TEST_F(EditorScenario, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder) {
   EXPECT_EQ(window().FocusedRole(), "browseButton");
   window().Focus("publisherEdit");
@@ -276,6 +276,14 @@ TEST_F(EditorScenario, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder) 
   EXPECT_EQ(window().FocusedRole(), "trackersBox");
   window().Press(Key::ShiftTab);
   EXPECT_EQ(window().FocusedRole(), "browseButton");
+  // Only a Tab without Shift, Ctrl or Alt is the box's: Ctrl+Tab moves on, Ctrl+Shift+Tab back.
+  window().Focus("trackersBox");
+  window().Press(Key::CtrlTab);
+  EXPECT_EQ(window().FocusedRole(), "publisherEdit");
+  window().Focus("trackersBox");
+  window().Press(Key::CtrlShiftTab);
+  EXPECT_EQ(window().FocusedRole(), "browseButton");
+  EXPECT_EQ(window().Text("trackersBox"), "a\tb");
 
   window().Focus("publisherEdit");
   window().Press(Key::ShiftTab);

@@ -138,26 +138,6 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
   EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
 }
 
-// The walk itself runs on both frontends; Ctrl+Tab is the Qt window's own: only a Tab without
-// Shift, Ctrl or Alt is the trackers box's, so Ctrl+Tab moves on and Ctrl+Shift+Tab back.
-TEST_F(EditorWindowTest, CtrlTabLeavesTheTrackersBoxBothWays) {
-  EditorWindow& window = editor.window();
-  window.show();
-  QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  editor.SetTrackers(QStringLiteral("a\tb"));
-  editor.Find<QWidget>("trackersBox")->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("publisherEdit"));
-  editor.Find<QWidget>("trackersBox")->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
-                  Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
-  EXPECT_EQ(editor.Trackers(), "a\tb");
-}
-
 // As in a report list: End and Home jump to the last and the first row.
 TEST_F(EditorWindowTest, EndAndHomeInTheFileListJumpToTheLastAndFirstRow) {
   TorrentFixture torrent = SampleFolderTorrent();

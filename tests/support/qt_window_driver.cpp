@@ -189,6 +189,12 @@ void QtWindowDriver::Press(Key key) {
     case Key::ShiftTab:
       QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
       break;
+    case Key::CtrlTab:
+      QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+      break;
+    case Key::CtrlShiftTab:
+      QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      break;
     case Key::Left:
       QTest::keyClick(focus, Qt::Key_Left);
       break;

@@ -24,24 +24,22 @@ std::string WithLineFeeds(const std::string& text) {
   return lines;
 }
 
-// Holds Shift down, as far as the thread's key state tells, while it lives.
-class ShiftHeld {
+// Holds Shift and Ctrl down as asked, as far as the thread's key state tells, while it lives.
+class ModifiersHeld {
  public:
-  explicit ShiftHeld(bool held) : held_(held) { Set(held_); }
-  ~ShiftHeld() {
-    if (held_) Set(false);
-  }
-  ShiftHeld(const ShiftHeld&) = delete;
-  ShiftHeld& operator=(const ShiftHeld&) = delete;
+  ModifiersHeld(bool shift, bool control) { Set(shift, control); }
+  ~ModifiersHeld() { Set(false, false); }
+  ModifiersHeld(const ModifiersHeld&) = delete;
+  ModifiersHeld& operator=(const ModifiersHeld&) = delete;
 
  private:
-  static void Set(bool down) {
+  static void Set(bool shift, bool control) {
     BYTE keys[256];
     GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = control ? 0x80 : 0;
     SetKeyboardState(keys);
   }
-  bool held_;
 };
 
 }  // namespace
@@ -156,6 +154,8 @@ void Win32WindowDriver::Press(Key key) {
   switch (key) {
     case Key::Tab:
     case Key::ShiftTab:
+    case Key::CtrlTab:
+    case Key::CtrlShiftTab:
       code = VK_TAB;
       character = L'\t';
       break;
@@ -170,7 +170,8 @@ void Win32WindowDriver::Press(Key key) {
       character = L'\r';
       break;
   }
-  const ShiftHeld shift(key == Key::ShiftTab);
+  const ModifiersHeld modifiers(key == Key::ShiftTab || key == Key::CtrlShiftTab,
+                                key == Key::CtrlTab || key == Key::CtrlShiftTab);
   MSG message{};
   message.hwnd = GetFocus();
   message.message = WM_KEYDOWN;

@@ -11,7 +11,7 @@
 namespace seedcraft::testing {
 
 // The keys a scenario presses in the focused control.
-enum class Key { Tab, ShiftTab, Left, Right, Enter };
+enum class Key { Tab, ShiftTab, CtrlTab, CtrlShiftTab, Left, Right, Enter };
 
 // One real window of either frontend, driven as its user drives it and read as its user reads
 // it, without any GUI toolkit in sight: the scenario tests run through this on Qt and on Win32
