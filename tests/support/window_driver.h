@@ -26,7 +26,7 @@ class WindowDriver {
 
   // A text control's text: an edit, the trackers box, a label.
   virtual std::string Text(const char* role) const = 0;
-  // Puts `text` into an edit or text box as a paste over its whole text would.
+  // Replaces the whole text of an edit or text box, as setting the control's text does.
   virtual void SetText(const char* role, const std::string& text) = 0;
   virtual bool IsChecked(const char* role) const = 0;
   virtual bool IsEnabled(const char* role) const = 0;
