@@ -69,7 +69,9 @@ QWidget* MakeControl(const ControlLayout& control, QWidget& window, QButtonGroup
       return MakeEdit(control, window);
     case ControlKind::PushButton: {
       auto* button = new QPushButton(caption, &window);
-      button->setAutoDefault(false);
+      // Enter presses the focused button, as Space does and as in any Windows dialog; outside a
+      // dialog Qt's buttons would otherwise take only Space.
+      button->setAutoDefault(true);
       return button;
     }
     case ControlKind::GroupBox:

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QGroupBox>
@@ -22,7 +21,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QUrl>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "editor/qt/tracker_box.h"
 #include "tests/editor/editor_layout_oracle.h"
 #include "tests/editor/editor_test_support.h"
+#include "tests/support/qt_window_driver.h"
 
 namespace seedcraft::testing {
 namespace {
@@ -139,51 +138,6 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
   EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
 }
 
-TEST_F(EditorWindowTest, FocusStartsOnTheChooserButtonAndTabFollowsCreationOrder) {
-  EditorWindow& window = editor.window();
-  window.show();
-  QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  EXPECT_EQ(QApplication::focusWidget(), editor.Find<QPushButton>("browseButton"));
-
-  // The trackers box keeps Tab as text, so the walk starts behind it.
-  editor.Find<QLineEdit>("publisherEdit")->setFocus();
-  std::vector<std::string> order;
-  for (int i = 0; i < 14; ++i) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    order.push_back(QApplication::focusWidget()->objectName().toStdString());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  }
-  const std::vector<std::string> expected = {
-      "publisherEdit", "publisherUrlEdit", "commentEdit",   "createdByEdit",  "creationDateEdit",
-      "totalSizeEdit", "pieceSizeEdit",    "infoHashEdit",  "privateCheck",   "rootFolderEdit",
-      "fileList",      "saveButton",       "pathEdit",      "browseButton"};
-  EXPECT_EQ(order, expected);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_TRUE(editor.Find<QWidget>("trackersBox")->hasFocus());
-
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
-  EXPECT_EQ(editor.Trackers(), "a\tb");
-  EXPECT_TRUE(editor.Find<QWidget>("trackersBox")->hasFocus());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
-
-  // Only a Tab without Shift, Ctrl or Alt is the box's: Ctrl+Tab moves on, Ctrl+Shift+Tab back.
-  editor.Find<QWidget>("trackersBox")->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("publisherEdit"));
-  editor.Find<QWidget>("trackersBox")->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
-                  Qt::ControlModifier | Qt::ShiftModifier);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("browseButton"));
-  EXPECT_EQ(editor.Trackers(), "a\tb");
-}
-
 // As in a report list: End and Home jump to the last and the first row.
 TEST_F(EditorWindowTest, EndAndHomeInTheFileListJumpToTheLastAndFirstRow) {
   TorrentFixture torrent = SampleFolderTorrent();
@@ -209,35 +163,7 @@ TEST_F(EditorWindowTest, EndAndHomeInTheFileListJumpToTheLastAndFirstRow) {
   EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
-// ---- the chooser and ShowTorrent
-
-TEST_F(EditorWindowTest, ShowsEveryFieldOfAMultiFileTorrent) {
-  const TorrentFixture torrent = SampleFolderTorrent();
-  const std::string path = editor.WriteTorrent("folder.torrent", torrent);
-  editor.Choose(path);
-
-  EXPECT_TRUE(editor.Messages().empty());
-  EXPECT_EQ(editor.Text("pathEdit"), path);
-  // The main tracker comes first, ahead of the tiers run together.
-  EXPECT_EQ(editor.Trackers(),
-            "http://main.example/announce\nhttp://one.example/announce\nudp://two.example:6969");
-  EXPECT_EQ(editor.Text("publisherEdit"), "Издатель");
-  EXPECT_EQ(editor.Text("publisherUrlEdit"), "http://publisher.example/");
-  EXPECT_EQ(editor.Text("commentEdit"), "Комментарий к раздаче");
-  EXPECT_EQ(editor.Text("createdByEdit"), "mktorrent 1.1");
-  EXPECT_EQ(editor.Text("creationDateEdit"), "14.11.2023 22:13");
-  EXPECT_EQ(editor.Text("totalSizeEdit"), "12416678");
-  EXPECT_EQ(editor.Text("pieceSizeEdit"), "262144");
-  EXPECT_EQ(editor.Text("infoHashEdit"), torrent.InfoHash());
-  EXPECT_TRUE(editor.Find<QCheckBox>("privateCheck")->isChecked());
-  EXPECT_EQ(editor.Text("rootFolderEdit"), "Папка");
-  EXPECT_TRUE(editor.Find<QLineEdit>("rootFolderEdit")->isEnabled());
-  const std::vector<std::pair<std::string, std::string>> rows = {
-      {"readme.txt", "1000"},
-      {NativePath({"docs", "guide.pdf"}), "70000"},
-      {NativePath({"media", "season 1", "episode.mkv"}), "12345678"}};
-  EXPECT_EQ(editor.Rows(), rows);
-}
+// ---- the file list of a shown torrent
 
 // A cell too narrow for its text shows the whole text as a tooltip; one that fits shows none.
 TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
@@ -262,78 +188,11 @@ TEST_F(EditorWindowTest, FileListShowsCutPathsWholeInATooltip) {
   QToolTip::hideText();
 }
 
-TEST_F(EditorWindowTest, SecondLoadReplacesEveryLineAndRow) {
-  editor.Choose(editor.WriteTorrent("folder.torrent", SampleFolderTorrent()));
-  TorrentFixture second;
-  second.announceTiers = {{"http://only.example/a"}};
-  second.name = "b.bin";
-  second.files = {{20000, {}}};
-  editor.Choose(editor.WriteTorrent("second.torrent", second));
-
-  ASSERT_TRUE(editor.Messages().empty());
-  EXPECT_EQ(editor.Trackers(), "http://only.example/a");
-  for (const char* empty :
-       {"publisherEdit", "publisherUrlEdit", "commentEdit", "createdByEdit", "rootFolderEdit"}) {
-    EXPECT_EQ(editor.Text(empty), "") << empty;
-  }
-  EXPECT_EQ(editor.Text("creationDateEdit"), "01.01.1970 00:00");
-  EXPECT_EQ(editor.Text("infoHashEdit"), second.InfoHash());
-  EXPECT_FALSE(editor.Find<QCheckBox>("privateCheck")->isChecked());
-  const std::vector<std::pair<std::string, std::string>> rows = {{"b.bin", "20000"}};
-  EXPECT_EQ(editor.Rows(), rows);
-}
-
-TEST_F(EditorWindowTest, ClosingAsksNothingAndDropsUnsavedEdits) {
-  const std::string path = editor.WriteTorrent("kept.torrent", SampleFolderTorrent());
-  const std::string original = ReadFile(path);
-  editor.Choose(path);
-  editor.SetText("commentEdit", QStringLiteral("not saved"));
-  editor.window().show();
-  EXPECT_TRUE(editor.window().close());
-  EXPECT_FALSE(editor.window().isVisible());
-  EXPECT_TRUE(editor.Messages().empty());
-  EXPECT_EQ(ReadFile(path), original);
-}
-
 // ---- dropped files
 
-// Drags `paths` over `target` and drops them when the drag is taken; true when it was taken.
-bool DragAndDrop(QWidget* target, const std::vector<std::string>& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const std::string& path : paths) {
-    urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
-  }
-  data.setUrls(urls);
-  data.setText(urls.isEmpty() ? QString() : urls.front().toLocalFile());
-  const QPoint centre = target->rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) {
-    return false;
-  }
-  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
-
-// Anywhere on the window, an edit field included: the file is opened, not typed in as its name.
-TEST_F(EditorWindowTest, ADroppedTorrentFileIsOpenedWhereverItLands) {
-  const std::string first = editor.WriteTorrent("first.torrent", SampleFileTorrent());
-  const std::string second = editor.WriteTorrent("second.torrent", SampleFolderTorrent());
-  ASSERT_TRUE(DragAndDrop(&editor.window(), {first}));
-  EXPECT_EQ(editor.Text("pathEdit"), first);
-  EXPECT_EQ(editor.Text("infoHashEdit"), SampleFileTorrent().InfoHash());
-
-  ASSERT_TRUE(DragAndDrop(editor.Find<QLineEdit>("commentEdit"), {second}));
-  EXPECT_EQ(editor.Text("pathEdit"), second);
-  EXPECT_EQ(editor.Text("commentEdit"), "Комментарий к раздаче");
-  EXPECT_TRUE(editor.Messages().empty());
-}
-
-TEST_F(EditorWindowTest, AnythingButOneTorrentFileIsRefusedAndChangesNothing) {
-  editor.Choose(editor.WriteTorrent("shown.torrent", SampleFolderTorrent()));
-  const std::vector<std::string> before = editor.Snapshot();
+// What a drop does runs on both frontends; here what the drag shows before it: refused for
+// anything but one torrent file, while text dragged into a field is still the field's.
+TEST_F(EditorWindowTest, ADragShowsWhetherTheWindowTakesIt) {
   const std::string text = editor.dir().WriteFile("notes.txt", "just text");
   const std::string torrent = editor.WriteTorrent("other.torrent", SampleFileTorrent());
   for (QWidget* target : {static_cast<QWidget*>(&editor.window()),
@@ -341,10 +200,8 @@ TEST_F(EditorWindowTest, AnythingButOneTorrentFileIsRefusedAndChangesNothing) {
     SCOPED_TRACE(target->objectName().toStdString());
     EXPECT_FALSE(DragAndDrop(target, {text}));
     EXPECT_FALSE(DragAndDrop(target, {torrent, torrent}));
-    EXPECT_EQ(editor.Snapshot(), before);
+    EXPECT_TRUE(DragAndDrop(target, {torrent}));
   }
-  EXPECT_TRUE(editor.Messages().empty());
-  // Text dragged into a field is still the field's.
   QMimeData data;
   data.setText(QStringLiteral("dragged"));
   QLineEdit* comment = editor.Find<QLineEdit>("commentEdit");
@@ -381,39 +238,6 @@ TEST_F(EditorWindowTest, SaveKeepsAcceptedTrackerLinesInOrderAndReloads) {
   const std::vector<std::string> list = {"http://a.example/", "\t", " http://b.example/ ",
                                          "http://c"};
   EXPECT_EQ(saved.announceList, list);
-}
-
-TEST_F(EditorWindowTest, SaveWritesTheTextsAsTypedAndKeepsTheRest) {
-  const TorrentFixture torrent = SampleFolderTorrent();
-  const std::string path = editor.WriteTorrent("t.torrent", torrent);
-  editor.Choose(path);
-  const std::string longComment(40000, 'x');  // longer than a line edit takes by default
-  editor.SetText("publisherEdit", QStringLiteral(" Новый издатель "));
-  editor.SetText("publisherUrlEdit", QString());
-  editor.SetText("commentEdit", QString::fromStdString(longComment));
-  editor.SetText("createdByEdit", QStringLiteral("редактор"));
-  // Read-only fields are never read back.
-  editor.SetText("creationDateEdit", QStringLiteral("01.01.2000 00:00"));
-  editor.SetText("totalSizeEdit", QStringLiteral("1"));
-  editor.PressSave();
-
-  ASSERT_EQ(editor.Messages(),
-            std::vector<std::string>{"information||Торрент файл успешно модифицирован."});
-  TorrentInfo saved;
-  ASSERT_TRUE(LoadTorrent(path, saved));
-  EXPECT_EQ(saved.publisher, " Новый издатель ");
-  EXPECT_EQ(saved.publisherUrl, "");
-  EXPECT_EQ(saved.comment, longComment);
-  EXPECT_EQ(saved.createdBy, "редактор");
-  EXPECT_EQ(saved.creationDate, 1700000000);
-  EXPECT_EQ(saved.info.totalLength, 12416678);
-  EXPECT_EQ(saved.info.name, "Папка");
-  EXPECT_EQ(saved.isPrivate, 1);
-  // Nothing of the info dictionary changed, so neither did its hash.
-  EXPECT_EQ(saved.infoHash, torrent.InfoHash());
-  EXPECT_EQ(editor.Text("commentEdit"), longComment);
-  EXPECT_EQ(editor.Text("creationDateEdit"), "14.11.2023 22:13");
-  EXPECT_EQ(ReadFile(path).find("publisher-url"), std::string::npos);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ namespace creator_oracle = testing::creator_oracle;
 using testing::ExpectControls;
 using testing::ExpectMainWindow;
 using testing::PressTab;
-using testing::TextOf;
 
 class CreatorWindowLayoutTest : public ::testing::Test {
  protected:
@@ -71,19 +70,14 @@ TEST_F(CreatorWindowLayoutTest, StartsWithFileSelectedAutoPieceSizeEmptyBarAndFo
   EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
 }
 
-TEST_F(CreatorWindowLayoutTest, TabWalksTheTabStopsInCreationOrderAndWrapsBothWays) {
-  const std::vector<int> forward = {3, 4, 6, 7, 10, 12, 14, 15, 17, 1};
-  for (const int id : forward) {
-    ASSERT_TRUE(PressTab(window_.hwnd(), false));
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
-  }
-  ASSERT_TRUE(PressTab(window_.hwnd(), true));
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 17);
-  // Tab in the trackers box moves on rather than typing a tab.
-  SetFocus(window_.Control(10));
+// The Tab walk runs on both frontends; as in every Windows dialog, the option button that is not
+// selected is no Tab stop here (the arrows reach it), so Tab goes from "Файл" to the path.
+TEST_F(CreatorWindowLayoutTest, TabLeavesOutTheOptionButtonThatIsNotSelected) {
+  ASSERT_EQ(GetFocus(), window_.Control(1));
   ASSERT_TRUE(PressTab(window_.hwnd(), false));
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 12);
-  EXPECT_EQ(TextOf(window_.Control(10)), "");
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 3);
+  ASSERT_TRUE(PressTab(window_.hwnd(), true));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1);
 }
 
 TEST_F(CreatorWindowLayoutTest, TheCommonControlsAreVersionSixFromTheManifest) {

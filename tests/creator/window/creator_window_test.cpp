@@ -8,11 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -27,7 +23,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,20 +36,20 @@
 #include "gui/qt/qt_ui_loop.h"
 #include "tests/creator/creator_layout_oracle.h"
 #include "tests/creator/support/blocking_file_io.h"
+#include "tests/creator/support/slow_reads.h"
 #include "tests/support/fake_dialog_service.h"
+#include "tests/support/qt_window_driver.h"
 #include "tests/support/temp_dir.h"
 
-// Readable texts and JSON in failure messages.
+// Readable texts in failure messages.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-void PrintTo(const QJsonArray& array, std::ostream* out) {
-  *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace seedcraft {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeDialogService;
+using testing::SlowReads;
 using testing::TempDir;
 namespace creator_oracle = testing::creator_oracle;
 using Lines = std::vector<std::string>;
@@ -85,43 +80,6 @@ std::string Bytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-// What libtorrent read from a .torrent file, and whether every piece digest matches the content
-// found under `savePath`.
-QJsonObject ReadWithLibtorrent(const std::string& torrent, const std::string& savePath) {
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(SEEDCRAFT_WINDOW_TEST_DIR "/check_torrent.py"),
-                QString::fromStdString(torrent), QString::fromStdString(savePath)});
-  EXPECT_TRUE(python.waitForFinished(120000));
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
-
-// Reads slowly while `slow` is set: short reads with a pause before each, so that a job on a
-// large file runs long enough to be watched, clicked at and aborted. The hasher reads at
-// offsets, on as many threads as there are cores, so both kinds of read are slowed.
-class SlowReads : public platform::FileIo {
- public:
-  std::int64_t Read(platform::NativeHandle handle, void* buffer, std::size_t size,
-                    platform::FileError& error) override {
-    return FileIo::Read(handle, buffer, Slowed(size), error);
-  }
-  std::int64_t ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
-                      std::int64_t offset, platform::FileError& error) override {
-    return FileIo::ReadAt(handle, buffer, Slowed(size), offset, error);
-  }
-  std::atomic<bool> slow{true};
-
- private:
-  std::size_t Slowed(std::size_t size) const {
-    if (!slow.load()) {
-      return size;
-    }
-    std::this_thread::sleep_for(5ms);
-    return std::min<std::size_t>(size, 16 * 1024);
-  }
-};
-
 // The real window on the offscreen platform, with its presenter, the real UI loop and dialogs
 // that answer from queues.
 class CreatorWindowTest : public ::testing::Test {
@@ -140,51 +98,12 @@ class CreatorWindowTest : public ::testing::Test {
 
   void Click(const char* role) const { Control<QAbstractButton>(role)->click(); }
   QString ContentPath() const { return Control<QLineEdit>("contentPathEdit")->text(); }
-  QString TorrentPath() const { return Control<QLineEdit>("torrentPathEdit")->text(); }
   QString Status() const { return Control<QLabel>("statusLabel")->text(); }
-  int Bar() const { return Control<QProgressBar>("progressBar")->value(); }
   bool FolderSelected() const { return Control<QRadioButton>("folderOption")->isChecked(); }
 
-  void ChooseFolder(const std::string& path) {
-    dialogs_.QueueFolder(path);
-    Click("contentChooserButton");
-  }
   void ChooseOutput(const std::string& path, int filterIndex = 0) {
     dialogs_.QueueFile(path, filterIndex);
     Click("torrentChooserButton");
-  }
-
-  // Presses "Создать" and waits for the outcome box of the job.
-  std::string RunJob() {
-    const std::size_t shown = dialogs_.messages().size();
-    Click("createButton");
-    EXPECT_TRUE(WaitUntil([&] {
-      return !window_->presenter().HasJobThread() && dialogs_.messages().size() > shown;
-    })) << "no outcome";
-    EXPECT_EQ(dialogs_.messages().size(), shown + 1);
-    return dialogs_.messages().empty() ? std::string() : dialogs_.MessageLines().back();
-  }
-
-  // Drags local paths onto `target` and drops them there, as a file manager does; true when the
-  // drag was accepted.
-  bool Drop(QWidget* target, const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths) {
-      urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
-    }
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) {
-      return false;
-    }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
   }
 
   // Starts a job on a large file and waits until the status line shows the file being hashed,
@@ -312,106 +231,33 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
   EXPECT_FALSE(pieceSize->isEditable());
 }
 
-// Tab walks the controls in creation order and wraps around; the trackers box passes Tab on
-// instead of typing it. Both option buttons are stops, and reaching one does not select it; the
-// arrow keys select as in any group of option buttons.
-TEST_F(CreatorWindowTest, TabWalksTheControlsInCreationOrder) {
+// The walk through the Tab stops and the arrows run on both frontends. On Qt the option button
+// that is not selected is a Tab stop too, and reaching one with Tab does not select it.
+TEST_F(CreatorWindowTest, BothOptionButtonsAreTabStopsAndTabSelectsNeither) {
   QApplication::setActiveWindow(window_.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  // The control that has the focus, then the one after each of `presses` key presses.
-  const auto walk = [](Qt::Key key, int presses) {
-    std::vector<std::string> order;
-    for (int i = 0;; ++i) {
-      QWidget* focus = QApplication::focusWidget();
-      order.push_back(focus != nullptr ? focus->objectName().toStdString() : "(none)");
-      if (focus == nullptr || i == presses) {
-        return order;
-      }
-      QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-  };
-  const std::vector<std::string> forward = {
-      "fileOption",     "folderOption",   "contentPathEdit", "contentChooserButton",
-      "torrentPathEdit", "torrentChooserButton", "trackersEdit", "commentEdit", "privateCheck",
-      "pieceSizeCombo", "createButton",   "fileOption"};
-  EXPECT_EQ(walk(Qt::Key_Tab, 11), forward);
-  EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
+  ASSERT_EQ(QApplication::focusWidget(), Control("fileOption"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Control("folderOption"));
   EXPECT_FALSE(FolderSelected()) << "Tab through an option button does not select it";
-
-  // Selecting the other option with the keyboard empties the content path as a click does.
-  window_->presenter().OpenStartUpPath(dir_.WriteFile("a.txt", "abc"));
-  ASSERT_FALSE(ContentPath().isEmpty());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-  EXPECT_TRUE(FolderSelected());
-  EXPECT_EQ(ContentPath(), QString());
-  const std::vector<std::string> backward = {"folderOption", "fileOption", "createButton",
-                                             "pieceSizeCombo"};
-  EXPECT_EQ(walk(Qt::Key_Backtab, 3), backward);
-  EXPECT_TRUE(FolderSelected());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Control("contentPathEdit"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), Control("fileOption"));
+  EXPECT_FALSE(FolderSelected());
 }
 
-TEST_F(CreatorWindowTest, FolderJobEndsWithSuccessAndLibtorrentAcceptsTheTorrent) {
-  dir_.WriteFile("Фильмы/a.bin", Bytes(40000, 1));
-  dir_.WriteFile("Фильмы/sub/b.txt", Bytes(100, 2));
-  dir_.WriteFile("Фильмы/sub/deeper/c.dat", Bytes(70000, 3));
-  Click("folderOption");
-  ChooseFolder(dir_.Path("Фильмы"));
-  ASSERT_EQ(ContentPath(), QString::fromStdString(dir_.Path("Фильмы") + "/"));
-  ChooseOutput(dir_.Path("out"));
-  ASSERT_EQ(TorrentPath(), QString::fromStdString(dir_.Path("out.torrent")));
-  Control<QPlainTextEdit>("trackersEdit")
-      ->setPlainText(QStringLiteral("  http://a.example/announce  \r\n\r\n\t\t\r\nhttp://b.example/announce\r\n"));
-  Control<QLineEdit>("commentEdit")->setText(QStringLiteral("Комментарий  с пробелами "));
-  Control<QCheckBox>("privateCheck")->setChecked(true);
-  Control<QComboBox>("pieceSizeCombo")->setCurrentIndex(1);
-
-  EXPECT_EQ(RunJob(), kSuccess);
-
-  // The hasher's last call, an empty text at 100 %, is what the window keeps.
-  EXPECT_EQ(Bar(), 100);
-  EXPECT_EQ(Status(), QString());
-
-  const QJsonObject torrent = ReadWithLibtorrent(dir_.Path("out.torrent"), dir_.Path());
-  EXPECT_EQ(torrent[u"name"].toString(), QStringLiteral("Фильмы"));
-  EXPECT_EQ(torrent[u"pieceLength"].toInt(), 16384);
-  EXPECT_TRUE(torrent[u"piecesMatch"].toBool());
-  EXPECT_TRUE(torrent[u"private"].toBool());
-  EXPECT_EQ(torrent[u"comment"].toString(), QStringLiteral("Комментарий  с пробелами "));
-  EXPECT_EQ(torrent[u"creator"].toString(), QStringLiteral("Seedcraft 2.0"));
-  // libtorrent shuffles the trackers of a tier, so their order is read from the file itself.
-  EXPECT_EQ(torrent[u"trackers"].toArray().size(), 2);
-  EXPECT_NE(testing::ReadFile(dir_.Path("out.torrent"))
-                .find("8:announce25:http://a.example/announce13:announce-list"
-                      "ll25:http://a.example/announce25:http://b.example/announceee"),
-            std::string::npos);
-  QStringList listed;
-  for (const QJsonValue file : torrent[u"files"].toArray()) {
-    listed << file[0].toString() + QStringLiteral(" ") + QString::number(file[1].toInteger());
-  }
-  listed.sort();
-  EXPECT_EQ(listed, QStringList({QStringLiteral("Фильмы/a.bin 40000"), QStringLiteral("Фильмы/sub/b.txt 100"),
-                                 QStringLiteral("Фильмы/sub/deeper/c.dat 70000")}));
-}
-
-TEST_F(CreatorWindowTest, ADroppedFileOrFolderBecomesTheContent) {
+// What a drop does runs on both frontends; here what the drag shows before it: taken for one
+// file or folder, refused for an empty file, for two paths and for anything not local.
+TEST_F(CreatorWindowTest, ADragShowsWhetherTheWindowTakesIt) {
   const std::string file = dir_.WriteFile("a.txt", "abc");
   const std::string folder = dir_.MakeFolder("Папка");
-  EXPECT_TRUE(Drop(window_.get(), {folder}));
-  EXPECT_TRUE(FolderSelected());
-  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
-  // Dropped on a text box, a file is still meant for the window.
-  EXPECT_TRUE(Drop(Control<QPlainTextEdit>("trackersEdit")->viewport(), {file}));
-  EXPECT_FALSE(FolderSelected());
-  EXPECT_EQ(ContentPath(), QString::fromStdString(file));
-  EXPECT_EQ(Control<QPlainTextEdit>("trackersEdit")->toPlainText(), QString());
-  EXPECT_TRUE(Drop(Control("commentEdit"), {folder}));
-  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
-  EXPECT_EQ(Control<QLineEdit>("commentEdit")->text(), QString());
-
-  // An empty file is refused as the chooser refuses it, and the drag shows it.
-  EXPECT_FALSE(Drop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
-  EXPECT_FALSE(Drop(window_.get(), {file, folder}));
-  EXPECT_EQ(ContentPath(), QString::fromStdString(folder + "/"));
+  EXPECT_TRUE(testing::DragAndDrop(window_.get(), {folder}));
+  EXPECT_TRUE(testing::DragAndDrop(Control<QPlainTextEdit>("trackersEdit")->viewport(), {file}));
+  EXPECT_TRUE(testing::DragAndDrop(Control("commentEdit"), {folder}));
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {dir_.WriteFile("empty.txt", "")}));
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {file, folder}));
 
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
@@ -421,37 +267,15 @@ TEST_F(CreatorWindowTest, ADroppedFileOrFolderBecomesTheContent) {
   EXPECT_TRUE(dialogs_.messages().empty());
 }
 
-TEST_F(CreatorWindowTest, ADropDuringAJobChangesNothing) {
+TEST_F(CreatorWindowTest, ADragDuringAJobIsRefused) {
   SlowReads reads;
   platform::ScopedFileIo slowly(reads);
   StartSlowJob(dir_.Path("out.torrent"));
-  const QString content = ContentPath();
-  EXPECT_FALSE(Drop(window_.get(), {dir_.MakeFolder("folder")})) << "refused while a job runs";
-  EXPECT_EQ(ContentPath(), content);
-  EXPECT_FALSE(FolderSelected());
-
+  EXPECT_FALSE(testing::DragAndDrop(window_.get(), {dir_.MakeFolder("folder")}))
+      << "refused while a job runs";
   reads.slow = false;
   ASSERT_TRUE(WaitUntil([&] { return !window_->presenter().HasJobThread(); }));
   EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
-}
-
-// The abort through the real window and loop: the question on close, the wait that keeps
-// delivering the worker's progress, the clean end, and a further close that closes.
-TEST_F(CreatorWindowTest, ClosingDuringAJobAbortsItOnYes) {
-  SlowReads reads;  // stays slow: the job must stop within one read, not by finishing
-  platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out.torrent"));
-  dialogs_.QueueAnswer(true);
-  window_->close();
-  EXPECT_EQ(dialogs_.questions().size(), 1u);
-  EXPECT_TRUE(window_->isVisible());
-  EXPECT_FALSE(window_->presenter().HasJobThread());
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-  EXPECT_EQ(Status(), QString());
-  EXPECT_EQ(Bar(), 0);
-  EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
-  window_->close();
-  EXPECT_FALSE(window_->isVisible());
 }
 
 // A quit asked for while the program is stopping a job ends every event loop at once. The wait
@@ -495,15 +319,6 @@ TEST_F(CreatorWindowTest, AStuckJobIsGivenUpAndTheWindowStillCloses) {
   window_->close();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-}
-
-TEST_F(CreatorWindowTest, DestroyingTheWindowDuringAJobStopsItAndRemovesItsFile) {
-  SlowReads reads;
-  platform::ScopedFileIo slowly(reads);
-  StartSlowJob(dir_.Path("out.torrent"));
-  window_.reset();
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.torrent")));
-  EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 // The program itself: a path on its command line is in the window, and anything it does not

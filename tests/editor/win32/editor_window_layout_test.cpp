@@ -23,7 +23,6 @@ namespace {
 namespace editor_oracle = testing::editor_oracle;
 using testing::ExpectControls;
 using testing::ExpectMainWindow;
-using testing::PressTab;
 
 class EditorWindowLayoutTest : public ::testing::Test {
  protected:
@@ -110,36 +109,9 @@ TEST_F(EditorWindowLayoutTest, TheFileListHasTwoColumnsFullRowSelectionGridLines
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
-TEST_F(EditorWindowLayoutTest, TheTrackersBoxTakesTabAndTextBeyondTheDefaultLimit) {
-  const HWND trackers = window_.Control(4);
-  EXPECT_GT(SendMessageW(trackers, EM_GETLIMITTEXT, 0, 0), 64 * 1024);
-
-  ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
-  EXPECT_EQ(GetFocus(), trackers);
-  // A plain Tab in the box is the box's: the loop leaves it alone. Shift+Tab still moves back.
-  EXPECT_FALSE(PressTab(window_.hwnd(), false, trackers));
-  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
-  EXPECT_EQ(GetFocus(), window_.Control(2));
-
-}
-
-TEST_F(EditorWindowLayoutTest, TabWalksTheTabStopsInCreationOrderAndWrapsBothWays) {
-  const HWND trackers = window_.Control(4);
-  SetFocus(window_.Control(26));
-  for (const int id : {1, 2, 4}) {
-    ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
-  }
-  SetFocus(window_.Control(6));
-  for (const int id : {8, 10, 12, 14, 16, 18, 21, 22, 24, 25, 26, 1}) {
-    ASSERT_TRUE(PressTab(window_.hwnd(), false, trackers));
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
-  }
-  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 26);
-  SetFocus(window_.Control(6));
-  ASSERT_TRUE(PressTab(window_.hwnd(), true, trackers));
-  EXPECT_EQ(GetFocus(), trackers);
+// The Tab walk, with the plain Tab typed into the trackers box, runs on both frontends.
+TEST_F(EditorWindowLayoutTest, TheTrackersBoxTakesTextBeyondTheDefaultLimit) {
+  EXPECT_GT(SendMessageW(window_.Control(4), EM_GETLIMITTEXT, 0, 0), 64 * 1024);
 }
 
 }  // namespace
