@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The creator's controls, by their numbers.
 constexpr int kFileOption = 1;
 constexpr int kFolderOption = 2;
+constexpr int kCreatorTrackers = 10;
 constexpr int kCreate = 17;
 // The editor's "..." and trackers box.
 constexpr int kChooser = 2;
@@ -246,6 +247,24 @@ std::string BoxText(HWND box) {
 }
 
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TabTo(const RunningProgram& program, HWND target) {
+  for (int presses = 0; presses < 30 && program.Focus() != target; ++presses) {
+    const HWND before = program.Focus();
+    PressKey(VK_TAB);
+    WaitFor([&] { return program.Focus() != before; });
+  }
+}
+
+// Escape in a box typed into must not end the program: nothing asks the user about the text.
+void ExpectOpenAfterEscape(RunningProgram& program) {
+  PressKey(VK_ESCAPE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(IsWindow(program.window())) << "the window closed on Escape";
+  if (IsWindow(program.window())) {
+    EXPECT_EQ(program.CloseAndWait(), 0u);
+  }
+}
 
 using CreatorKeyboardTest = ProgramTest;
 
@@ -280,11 +299,7 @@ void AnswerPathsMissing(const RunningProgram& creator) {
 TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocusedButton) {
   RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
   ASSERT_NE(creator.window(), nullptr);
-  for (int presses = 0; presses < 20 && creator.Focus() != creator.Control(kCreate); ++presses) {
-    const HWND before = creator.Focus();
-    PressKey(VK_TAB);
-    WaitFor([&] { return creator.Focus() != before; });
-  }
+  TabTo(creator, creator.Control(kCreate));
   ASSERT_EQ(creator.Focus(), creator.Control(kCreate));
 
   PressKey(VK_SPACE);
@@ -294,6 +309,32 @@ TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocu
   AnswerPathsMissing(creator);
   EXPECT_TRUE(WaitFor([&] { return creator.Focus() == creator.Control(kCreate); }));
   EXPECT_EQ(creator.CloseAndWait(), 0u);
+}
+
+TEST_F(CreatorKeyboardTest, EnterTypesALineBreakInTheTrackersBox) {
+  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
+  ASSERT_NE(creator.window(), nullptr);
+  TabTo(creator, creator.Control(kCreatorTrackers));
+  ASSERT_EQ(creator.Focus(), creator.Control(kCreatorTrackers));
+  TypeText(L"a");
+  PressKey(VK_RETURN);
+  TypeText(L"b");
+  WaitFor([&] {
+    return RemoteText(creator.Control(kCreatorTrackers)).find('b') != std::string::npos;
+  });
+  EXPECT_EQ(RemoteText(creator.Control(kCreatorTrackers)), "a\r\nb");
+  EXPECT_EQ(creator.CloseAndWait(), 0u);
+}
+
+TEST_F(CreatorKeyboardTest, EscapeInTheTrackersBoxLeavesTheWindowOpen) {
+  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
+  ASSERT_NE(creator.window(), nullptr);
+  TabTo(creator, creator.Control(kCreatorTrackers));
+  ASSERT_EQ(creator.Focus(), creator.Control(kCreatorTrackers));
+  TypeText(L"http://t.example/a");
+  // An arrow key first: the edit learns from the arrows' dialog code whether it is in a dialog.
+  PressKey(VK_LEFT);
+  ExpectOpenAfterEscape(creator);
 }
 
 using EditorKeyboardTest = ProgramTest;
@@ -311,6 +352,20 @@ TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser); }));
   EXPECT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kChooser); }));
   EXPECT_EQ(editor.CloseAndWait(), 0u);
+}
+
+TEST_F(EditorKeyboardTest, EnterTypesALineBreakAndEscapeLeavesTheWindowOpenInTheTrackersBox) {
+  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM);
+  ASSERT_NE(editor.window(), nullptr);
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kTrackers); }));
+  TypeText(L"a");
+  PressKey(VK_RETURN);
+  TypeText(L"b");
+  WaitFor([&] { return RemoteText(editor.Control(kTrackers)).find('b') != std::string::npos; });
+  EXPECT_EQ(RemoteText(editor.Control(kTrackers)), "a\r\nb");
+  PressKey(VK_UP);
+  ExpectOpenAfterEscape(editor);
 }
 
 using EditorExitTest = ProgramTest;
