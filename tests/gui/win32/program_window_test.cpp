@@ -260,15 +260,6 @@ void TabTo(const RunningProgram& program, HWND target) {
   }
 }
 
-// Escape in a box typed into must not end the program: nothing asks the user about the text.
-void ExpectOpenAfterEscape(RunningProgram& program) {
-  PressKey(VK_ESCAPE);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_TRUE(IsWindow(program.window())) << "the window closed on Escape";
-  if (IsWindow(program.window())) {
-    EXPECT_EQ(program.CloseAndWait(), 0u);
-  }
-}
 
 using CreatorKeyboardTest = ProgramTest;
 
@@ -315,32 +306,6 @@ TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocu
   EXPECT_EQ(creator.CloseAndWait(), 0u);
 }
 
-TEST_F(CreatorKeyboardTest, EnterTypesALineBreakInTheTrackersBox) {
-  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
-  ASSERT_NE(creator.window(), nullptr);
-  TabTo(creator, creator.Control(kCreatorTrackers));
-  ASSERT_EQ(creator.Focus(), creator.Control(kCreatorTrackers));
-  TypeText(L"a");
-  PressKey(VK_RETURN);
-  TypeText(L"b");
-  WaitFor([&] {
-    return RemoteText(creator.Control(kCreatorTrackers)).find('b') != std::string::npos;
-  });
-  EXPECT_EQ(RemoteText(creator.Control(kCreatorTrackers)), "a\r\nb");
-  EXPECT_EQ(creator.CloseAndWait(), 0u);
-}
-
-TEST_F(CreatorKeyboardTest, EscapeInTheTrackersBoxLeavesTheWindowOpen) {
-  RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
-  ASSERT_NE(creator.window(), nullptr);
-  TabTo(creator, creator.Control(kCreatorTrackers));
-  ASSERT_EQ(creator.Focus(), creator.Control(kCreatorTrackers));
-  TypeText(L"http://t.example/a");
-  // An arrow key first: the edit learns from the arrows' dialog code whether it is in a dialog.
-  PressKey(VK_LEFT);
-  ExpectOpenAfterEscape(creator);
-}
-
 using EditorKeyboardTest = ProgramTest;
 
 TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
@@ -358,19 +323,37 @@ TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
   EXPECT_EQ(editor.CloseAndWait(), 0u);
 }
 
-TEST_F(EditorKeyboardTest, EnterTypesALineBreakAndEscapeLeavesTheWindowOpenInTheTrackersBox) {
-  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM);
-  ASSERT_NE(editor.window(), nullptr);
-  PressKey(VK_TAB);
-  ASSERT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kTrackers); }));
+struct TrackersCase {
+  const char* path;
+  int trackers;
+};
+
+class TrackersBoxTest : public ProgramTest, public ::testing::WithParamInterface<TrackersCase> {};
+
+// The box is typed into as in any program: neither Enter nor Escape is a dialog's key there, and
+// nothing asks the user about the text that Escape would lose with the window.
+TEST_P(TrackersBoxTest, EnterTypesALineBreakAndEscapeLeavesTheWindowOpen) {
+  RunningProgram program(GetParam().path);
+  ASSERT_NE(program.window(), nullptr);
+  const HWND box = program.Control(GetParam().trackers);
+  TabTo(program, box);
+  ASSERT_EQ(program.Focus(), box);
   TypeText(L"a");
   PressKey(VK_RETURN);
   TypeText(L"b");
-  WaitFor([&] { return RemoteText(editor.Control(kTrackers)).find('b') != std::string::npos; });
-  EXPECT_EQ(RemoteText(editor.Control(kTrackers)), "a\r\nb");
+  WaitFor([&] { return RemoteText(box).find('b') != std::string::npos; });
+  EXPECT_EQ(RemoteText(box), "a\r\nb");
+  // An arrow first: an edit that was told it is a dialog's on any key closes its window on Escape.
   PressKey(VK_UP);
-  ExpectOpenAfterEscape(editor);
+  PressKey(VK_ESCAPE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(IsWindow(program.window())) << "the window closed on Escape";
+  EXPECT_EQ(program.CloseAndWait(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TrackersBoxTest,
+                         ::testing::Values(TrackersCase{SEEDCRAFT_CREATOR_PROGRAM, kCreatorTrackers},
+                                           TrackersCase{SEEDCRAFT_EDITOR_PROGRAM, kTrackers}));
 
 // A folder shared as \\localhost\<name> while it lives: under Wine a share is the folder of that
 // name in the prefix's dosdevices\unc\<server>.
