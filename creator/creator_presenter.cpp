@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
+#include "core/platform/absolute_path.h"
 #include "core/platform/files.h"
 #include "core/platform/path_separator.h"
 #include "creator/creator_inputs.h"
 #include "creator/creator_layout.h"
 #include "creator/creator_messages.h"
 #include "creator/report_create_error.h"
-#include "gui/absolute_path.h"
 
 namespace seedcraft {
 namespace {
@@ -43,7 +43,7 @@ std::optional<Content> ContentAt(const std::string& given) {
   if (given.empty()) {
     return std::nullopt;
   }
-  const std::string path = AbsolutePath(given);
+  const std::string path = platform::AbsolutePath(given);
   if (platform::QueryFileSize(path) > 0) {
     return Content{ContentKind::File, path};
   }

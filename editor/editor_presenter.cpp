@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/platform/absolute_path.h"
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "core/unicode_text.h"
@@ -12,7 +13,6 @@
 #include "editor/report_load_error.h"
 #include "editor/torrent_display.h"
 #include "editor/torrent_edits.h"
-#include "gui/absolute_path.h"
 #include "gui/dialog_service.h"
 
 namespace seedcraft {
@@ -47,7 +47,7 @@ void EditorPresenter::Open(const std::string& path) {
 }
 
 void EditorPresenter::OpenStartUpPath(const std::string& path) {
-  currentPath_ = AbsolutePath(path);
+  currentPath_ = platform::AbsolutePath(path);
   ShowTorrent(currentPath_);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/qt/application_setup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -62,10 +63,11 @@ void SetUpApplication(QApplication& application) {
 void SetDesktopIdentity(const char* desktopEntry) {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(desktopEntry));
   // The installed theme's icon when there is one, so that a theme can restyle it; the built-in
-  // one for a program run from its build tree.
+  // one for a program run from its build tree, in every size the build put in the resources.
   QIcon builtIn;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    builtIn.addFile(QStringLiteral(":/seedcraft/%1x%1/apps/seedcraft.png").arg(size));
+  const QDir sizes(QStringLiteral(":/seedcraft"));
+  for (const QString& size : sizes.entryList(QDir::Dirs)) {
+    builtIn.addFile(sizes.filePath(size + QStringLiteral("/apps/seedcraft.png")));
   }
   QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("seedcraft"), builtIn));
 }

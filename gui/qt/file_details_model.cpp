@@ -27,8 +27,10 @@ QVariant FileDetailsModel::data(const QModelIndex& index, int role) const {
   if (files->isDir(file)) {
     return QIdentityProxyModel::data(index, role);
   }
-  // The units a Windows user reads ("КБ", "МБ"), counted in 1024s as Windows counts them.
-  return locale.formattedDataSize(files->size(file), 2, QLocale::DataSizeTraditionalFormat);
+  // Counted in 1024s as Windows counts them, in the units a Windows user reads: Qt's Russian
+  // kilobyte is "кБ", Windows writes "КБ" (its "МБ" and "ГБ" are Qt's already).
+  return locale.formattedDataSize(files->size(file), 2, QLocale::DataSizeTraditionalFormat)
+      .replace(QStringLiteral("кБ"), QStringLiteral("КБ"));
 }
 
 }  // namespace seedcraft

@@ -86,11 +86,14 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool MainWindow::RestoreFocus() {
-  if (lastFocus_ == nullptr || !IsChild(hwnd_, lastFocus_) || !IsWindowEnabled(lastFocus_) ||
-      !IsWindowVisible(lastFocus_)) {
-    return false;
+  HWND target = lastFocus_;
+  if (target == nullptr || !IsChild(hwnd_, target) || !IsWindowEnabled(target) ||
+      !IsWindowVisible(target)) {
+    // As a dialog does: the first control that Tab reaches.
+    target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   }
-  SetFocus(lastFocus_);
+  if (target == nullptr) return false;
+  SetFocus(target);
   return true;
 }
 
@@ -130,8 +133,9 @@ bool TakeDialogKey(HWND window, const MSG& message, HWND typesTab) {
   if (MoveFocusOnTab(window, message, typesTab)) return true;
   if (message.message != WM_KEYDOWN || !IsChild(window, message.hwnd)) return false;
   const auto code = [&message] {
-    return static_cast<UINT>(SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
-                                          reinterpret_cast<LPARAM>(&message)));
+    // Without the key's message: an edit given it takes itself for a dialog's, and then posts
+    // WM_CLOSE on Escape and lets Enter go instead of typing a line break.
+    return static_cast<UINT>(SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0));
   };
   switch (message.wParam) {
     case VK_LEFT:

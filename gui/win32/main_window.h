@@ -39,8 +39,9 @@ class MainWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Gives the focus back to the control that had it when the window was last deactivated. False
-  // when there is none, or it can no longer take the focus.
+  // Gives the focus back to the control that had it when the window was last deactivated, or,
+  // when that one can no longer take it, to the first control that Tab reaches. False when no
+  // control can take it.
   bool RestoreFocus();
 
   HWND hwnd_ = nullptr;

@@ -210,7 +210,7 @@ TEST_F(QtDialogServiceTest, QtsOwnChooserListsSizesAndTimesInRussian) {
     chooser.reject();
   });
   dialogs.ChooseFileToOpen(kTorrentFilters);
-  EXPECT_EQ(details, (QStringList{QStringLiteral("20,00 кБ"),
+  EXPECT_EQ(details, (QStringList{QStringLiteral("20,00 КБ"),
                                   modified.toString(QStringLiteral("dd.MM.yyyy hh:mm"))}));
 }
 

@@ -20,12 +20,8 @@ std::wstring LongForm(const std::wstring& wide) {
     return wide;
   }
   // The \\?\ form is taken as it stands, so the path is made absolute and clean first.
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return wide;
-  std::wstring full(needed, L'\0');
-  const DWORD written = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (written == 0 || written >= needed) return wide;
-  full.resize(written);
+  const std::wstring full = FullPathName(wide);
+  if (full.empty()) return wide;
   if (full.starts_with(L"\\\\")) {
     return std::wstring(kLongUncPrefix) + full.substr(2);
   }
@@ -38,6 +34,16 @@ std::wstring LongForm(const std::wstring& wide) {
 std::wstring WideFromUtf8(std::string_view text) {
   const std::u16string wide = Utf8ToUtf16(text);
   return std::wstring(wide.begin(), wide.end());
+}
+
+std::wstring FullPathName(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (written == 0 || written >= needed) return {};
+  full.resize(written);
+  return full;
 }
 
 std::wstring ExtendedLengthPath(std::string_view path) { return LongForm(WideFromUtf8(path)); }

@@ -14,6 +14,10 @@ namespace seedcraft::platform {
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
+// `path` made absolute and clean by the system's own rules (GetFullPathNameW); empty when it
+// cannot be. May throw std::bad_alloc.
+std::wstring FullPathName(const std::wstring& path);
+
 // `path` made absolute in the \\?\ form, which any number of names may be appended to without
 // meeting the 260-character limit. May throw std::bad_alloc.
 std::wstring ExtendedLengthPath(std::string_view path);

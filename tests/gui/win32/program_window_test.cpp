@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -112,8 +114,8 @@ std::wstring ClipboardText() {
 // One built program, started with its window on screen and in front; ended when the test ends.
 class RunningProgram {
  public:
-  explicit RunningProgram(const char* built) {
-    std::wstring commandLine = L"\"" + ProgramPath(built) + L"\"";
+  explicit RunningProgram(const char* built, const std::wstring& arguments = L"") {
+    std::wstring commandLine = L"\"" + ProgramPath(built) + L"\"" + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -216,10 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The creator's controls, by their numbers.
 constexpr int kFileOption = 1;
 constexpr int kFolderOption = 2;
+constexpr int kCreatorTrackers = 10;
 constexpr int kCreate = 17;
-// The editor's "..." and trackers box.
+// The editor's torrent path, "...", trackers box and total size.
+constexpr int kTorrentPath = 1;
 constexpr int kChooser = 2;
 constexpr int kTrackers = 4;
+constexpr int kTotalSize = 16;
 
 // The text of a control of another process: GetWindowTextW answers only captions across
 // processes, the control's own text comes with WM_GETTEXT.
@@ -246,6 +251,15 @@ std::string BoxText(HWND box) {
 }
 
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TabTo(const RunningProgram& program, HWND target) {
+  for (int presses = 0; presses < 30 && program.Focus() != target; ++presses) {
+    const HWND before = program.Focus();
+    PressKey(VK_TAB);
+    WaitFor([&] { return program.Focus() != before; });
+  }
+}
+
 
 using CreatorKeyboardTest = ProgramTest;
 
@@ -280,11 +294,7 @@ void AnswerPathsMissing(const RunningProgram& creator) {
 TEST_F(CreatorKeyboardTest, TheFocusComesBackAfterAMessageAndEnterPressesTheFocusedButton) {
   RunningProgram creator(SEEDCRAFT_CREATOR_PROGRAM);
   ASSERT_NE(creator.window(), nullptr);
-  for (int presses = 0; presses < 20 && creator.Focus() != creator.Control(kCreate); ++presses) {
-    const HWND before = creator.Focus();
-    PressKey(VK_TAB);
-    WaitFor([&] { return creator.Focus() != before; });
-  }
+  TabTo(creator, creator.Control(kCreate));
   ASSERT_EQ(creator.Focus(), creator.Control(kCreate));
 
   PressKey(VK_SPACE);
@@ -310,6 +320,91 @@ TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser); }));
   EXPECT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kChooser); }));
+  EXPECT_EQ(editor.CloseAndWait(), 0u);
+}
+
+struct TrackersCase {
+  const char* path;
+  int trackers;
+};
+
+class TrackersBoxTest : public ProgramTest, public ::testing::WithParamInterface<TrackersCase> {};
+
+// The box is typed into as in any program: neither Enter nor Escape is a dialog's key there, and
+// nothing asks the user about the text that Escape would lose with the window.
+TEST_P(TrackersBoxTest, EnterTypesALineBreakAndEscapeLeavesTheWindowOpen) {
+  RunningProgram program(GetParam().path);
+  ASSERT_NE(program.window(), nullptr);
+  const HWND box = program.Control(GetParam().trackers);
+  TabTo(program, box);
+  ASSERT_EQ(program.Focus(), box);
+  TypeText(L"a");
+  PressKey(VK_RETURN);
+  TypeText(L"b");
+  WaitFor([&] { return RemoteText(box).find('b') != std::string::npos; });
+  EXPECT_EQ(RemoteText(box), "a\r\nb");
+  // An arrow first: an edit that was told it is a dialog's on any key closes its window on Escape.
+  PressKey(VK_UP);
+  PressKey(VK_ESCAPE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(IsWindow(program.window())) << "the window closed on Escape";
+  EXPECT_EQ(program.CloseAndWait(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TrackersBoxTest,
+                         ::testing::Values(TrackersCase{SEEDCRAFT_CREATOR_PROGRAM, kCreatorTrackers},
+                                           TrackersCase{SEEDCRAFT_EDITOR_PROGRAM, kTrackers}));
+
+// A folder shared as \\localhost\<name> while it lives: under Wine a share is the folder of that
+// name in the prefix's dosdevices\unc\<server>.
+class WineShare {
+ public:
+  explicit WineShare(const std::wstring& name) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr) return;
+    folder_ = std::filesystem::path(ProgramPath(prefix)) / L"dosdevices" / L"unc" / L"localhost" /
+              name;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error) folder_.clear();
+    unc_ = L"\\\\localhost\\" + name;
+  }
+  ~WineShare() {
+    std::error_code error;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+  }
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+
+  bool ok() const { return !folder_.empty(); }
+  const std::filesystem::path& folder() const { return folder_; }
+  const std::wstring& unc() const { return unc_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::wstring unc_;
+};
+
+using EditorStartUpTest = ProgramTest;
+
+TEST_F(EditorStartUpTest, OpensATorrentOnANetworkShareNamedOnTheCommandLine) {
+  WineShare share(L"seedcraft-torrents");
+  if (!share.ok()) GTEST_SKIP() << "no Wine prefix to share a folder from";
+  // "hello" as a.txt in one piece.
+  std::ofstream(share.folder() / L"x.torrent", std::ios::binary)
+      << "d4:infod6:lengthi5e4:name5:a.txt12:piece lengthi65536e6:pieces20:"
+         "\xaa\xf4\xc6\x1d\xdc\xc5\xe8\xa2\xda\xbe\xde\x0f\x3b\x48\x2c\xd9\xae\xa9\x43\x4d"
+         "ee";
+  const std::wstring torrent = share.unc() + L"\\x.torrent";
+  RunningProgram editor(SEEDCRAFT_EDITOR_PROGRAM, L" \"" + torrent + L"\"");
+  ASSERT_NE(editor.window(), nullptr);
+  EXPECT_TRUE(WaitFor([&] {
+    return RemoteText(editor.Control(kTorrentPath)) == platform::Utf8FromWide(torrent);
+  })) << RemoteText(editor.Control(kTorrentPath));
+  EXPECT_TRUE(WaitFor([&] { return RemoteText(editor.Control(kTotalSize)) == "5"; }));
+  const HWND box = editor.OwnedWindow(editor.window());
+  EXPECT_EQ(box, nullptr) << BoxText(box);
+  if (box != nullptr) PostMessageW(box, WM_CLOSE, 0, 0);
   EXPECT_EQ(editor.CloseAndWait(), 0u);
 }
 

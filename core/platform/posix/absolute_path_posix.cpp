@@ -1,11 +1,11 @@
-#include "gui/absolute_path.h"
+#include "core/platform/absolute_path.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "core/utf8_path.h"
 
-namespace seedcraft {
+namespace seedcraft::platform {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
@@ -24,7 +24,7 @@ std::string AbsolutePath(const std::string& path) {
   if (error) {
     return path;
   }
-  return Utf8FromPath(resolved.lexically_normal().make_preferred());
+  return Utf8FromPath(resolved.lexically_normal());
 }
 
-}  // namespace seedcraft
+}  // namespace seedcraft::platform
