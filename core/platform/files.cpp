@@ -50,8 +50,6 @@ constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 // An unnamed file is named first by this random part, so that what a save killed between that
 // name and the replace left is found without a listing of the folder.
 constexpr std::string_view kFirstRandomPart = "00000000";
-// What an earlier version added to a temporary name for the backup of its replace.
-constexpr std::string_view kCutReplaceBackupEnd = ".old";
 
 bool IsRandomPart(std::string_view part) {
   return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
@@ -187,23 +185,6 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
   return name.size() == prefix.size() + kRandomPartLength &&
          name.compare(0, prefix.size(), prefix) == 0 &&
          IsRandomPart(std::string_view(name).substr(prefix.size()));
-}
-
-std::string CutReplaceBackupPrefixOf(const std::string& targetName) {
-  std::string prefix = ".";
-  prefix += KeptName(targetName);
-  prefix += '.';
-  return prefix;
-}
-
-bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName) {
-  const std::string_view kept = KeptName(targetName);
-  const std::size_t size = 1 + kept.size() + 1 + kRandomPartLength + kCutReplaceBackupEnd.size();
-  const std::string_view bare(name);
-  return bare.size() == size && bare.front() == '.' && bare.substr(1, kept.size()) == kept &&
-         bare[kept.size() + 1] == '.' &&
-         IsRandomPart(bare.substr(kept.size() + 2, kRandomPartLength)) &&
-         bare.substr(size - kCutReplaceBackupEnd.size()) == kCutReplaceBackupEnd;
 }
 
 // --- InputFile ---
@@ -402,12 +383,6 @@ bool ReplacementFile::Create(const std::string& target) {
   FileError error = FileError::None;
   if (!io.Query(target_, facts, error)) {
     return false;
-  }
-  if (facts.kind == PathKind::Missing) {
-    io.RestoreCutReplace(target_);
-    if (!io.Query(target_, facts, error)) {
-      return false;
-    }
   }
   // Only a regular file is replaced: a device or a pipe is written where it is.
   if (facts.kind != PathKind::File && facts.kind != PathKind::Missing) {

@@ -141,10 +141,6 @@ class FileIo {
   // Removes `path` only when it is a regular file (no link) with one name, owned by this user,
   // that no live writer holds (Hold); false otherwise, with Busy for a file a writer holds.
   virtual bool RemoveAbandoned(const std::string& path, FileError& error);
-  // Where an earlier version's replace was cut off between its two renames, the old file lies
-  // under a backup name beside a `target` that has no file: puts it back. Nothing on systems
-  // whose replace was always one rename.
-  virtual void RestoreCutReplace(const std::string& target);
   // The path a path finally names after every link in it is followed; the path itself when it
   // cannot be resolved (it does not exist yet, for instance).
   virtual std::string ResolveLinks(const std::string& path);
@@ -186,13 +182,6 @@ std::string TemporaryPathBeside(const std::string& target);
 // True when `name` (a bare file name) has the form TemporaryPathBeside gives beside a target
 // named `targetName`.
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
-
-// True when `name` has the form of the backup that an earlier version's replace of a target
-// named `targetName` made (the target's name, 8 random letters or digits, ".old"), which a cut
-// replace can have left as the only copy of the old file.
-bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName);
-// What the name of every such backup starts with.
-std::string CutReplaceBackupPrefixOf(const std::string& targetName);
 
 // A file opened for reading only. Closed by its destructor.
 class InputFile {

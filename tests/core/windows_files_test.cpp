@@ -287,18 +287,33 @@ TEST(WindowsFiles, ACreationsUnfinishedFileOutlivesTheSavesBesideIt) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
-// An earlier version replaced in two renames, with the old file under a backup name between
-// them; a kill there left no file at the target. The backup is put back, never removed.
-TEST(WindowsFiles, TheBackupOfACutReplaceIsPutBackWhereNoFileIs) {
-  TempDir dir;
-  dir.WriteFile(".t.torrent.ab12cd34.old", kTorrent);
-  dir.WriteFile(".t.torrent.ab12cd34", "the earlier version's new bytes");
-  const std::string path = dir.Path("t.torrent");
-  platform::ReplacementFile replacement;
-  ASSERT_TRUE(replacement.Create(path));
-  replacement.Discard();
-  EXPECT_EQ(ReadFile(path), kTorrent);
-  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"t.torrent", ".t.torrent.ab12cd34"}));
+// Names that an earlier version's backups had are the user's like any other: a save to a missing
+// target neither takes one for the old file nor leaves one changed, whether it succeeds or not.
+TEST(WindowsFiles, FilesNamedLikeOldBackupsSurviveASaveToAMissingTarget) {
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "committed" : "discarded");
+    TempDir dir;
+    const std::set<std::string> backups = {".t.torrent.20261225.old", ".t.torrent.ab12cd34.old"};
+    for (const std::string& name : backups) {
+      dir.WriteFile(name, "user's " + name);
+    }
+    const std::string path = dir.Path("t.torrent");
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Create(path));
+    ASSERT_TRUE(replacement.file().Write(kTorrent.data(), kTorrent.size()));
+    std::set<std::string> kept = backups;
+    if (committed) {
+      ASSERT_TRUE(replacement.Commit());
+      EXPECT_EQ(ReadFile(path), kTorrent);
+      kept.insert("t.torrent");
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(Listing(dir.Path()), kept);
+    for (const std::string& name : backups) {
+      EXPECT_EQ(ReadFile(dir.Path(name)), "user's " + name);
+    }
+  }
 }
 
 std::wstring ProgramPath(std::string path) {

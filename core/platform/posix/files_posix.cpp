@@ -385,8 +385,6 @@ bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
   return removed;
 }
 
-void FileIo::RestoreCutReplace(const std::string&) {}
-
 std::string FileIo::ResolveLinks(const std::string& path) {
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                              &std::free);

@@ -514,38 +514,6 @@ bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
          Failed(error);
 }
 
-void FileIo::RestoreCutReplace(const std::string& target) {
-  const std::size_t nameStart = target.find_last_of(kPathSeparators) + 1;
-  const std::string folder = nameStart == 0 ? std::string(".") : target.substr(0, nameStart);
-  const std::string targetName = target.substr(nameStart);
-  std::vector<std::string> names;
-  FileError error = FileError::None;
-  if (!FindNames(folder, CutReplaceBackupPrefixOf(targetName), names, error)) {
-    return;
-  }
-  // Of several backups the newest is the one a cut replace left last.
-  std::string newest;
-  FILETIME newestTime{};
-  for (const std::string& name : names) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!IsCutReplaceBackupOf(name, targetName) ||
-        !GetFileAttributesExW(SystemPath(target.substr(0, nameStart) + name).c_str(),
-                              GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      continue;
-    }
-    if (newest.empty() || CompareFileTime(&data.ftLastWriteTime, &newestTime) > 0) {
-      newest = name;
-      newestTime = data.ftLastWriteTime;
-    }
-  }
-  // Never over a file that has come to the target meanwhile.
-  if (!newest.empty()) {
-    MoveFileExW(SystemPath(target.substr(0, nameStart) + newest).c_str(),
-                SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH);
-  }
-}
-
 std::string FileIo::ResolveLinks(const std::string& path) {
   const SystemPath wide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
