@@ -343,16 +343,19 @@ bool OutputFile::Close() {
 // --- ReplacementFile ---
 
 // What a target written in place held before, to put back when the new bytes cannot be
-// completed.
+// completed. Until the commit writes, the target is only held open: it holds whatever others
+// leave in it, and nothing is put back.
 struct ReplacementFile::InPlaceUndo {
   enum class Kind : std::uint8_t {
-    OldBytes,  // a regular file: its bytes, kept here
-    Created,   // no file: the write made it, and removes it again
+    OldBytes,  // a regular file: its bytes, read just before the commit writes over them
+    Created,   // no file: the save made it, and removes it again while it is empty or its own
     Stream,    // a pipe or a device: written where it is, with nothing to take back
   };
   Kind kind = Kind::OldBytes;
   std::unique_ptr<unsigned char[]> bytes;
   std::int64_t length = 0;
+  FileIdentity identity;  // of the file opened for the write, as it was found then
+  bool writing = false;   // the commit has begun to write over what the file held
 
   // Puts the old state back through `handle` (open on `path`); true when it is on the device
   // again.
@@ -360,14 +363,24 @@ struct ReplacementFile::InPlaceUndo {
     FileError error = FileError::None;
     switch (kind) {
       case Kind::Created:
-        return io.Remove(path, error);
+        return (writing || IsUntouched(io, handle, path)) && io.Remove(path, error);
       case Kind::Stream:
         return false;
       case Kind::OldBytes:
         break;
     }
-    return WriteAllAt(io, handle, bytes.get(), static_cast<std::size_t>(length), 0, error) &&
+    return writing &&
+           WriteAllAt(io, handle, bytes.get(), static_cast<std::size_t>(length), 0, error) &&
            io.Resize(handle, length, error) && io.Sync(handle, error);
+  }
+
+  // Whether `path` still names the file made for the write and nobody wrote into it.
+  bool IsUntouched(FileIo& io, NativeHandle handle, const std::string& path) const {
+    PathFacts facts;
+    std::int64_t size = -1;
+    FileError error = FileError::None;
+    return io.Query(path, facts, error) && facts.identity == identity &&
+           io.Length(handle, size, error) && size == 0;
   }
 };
 
@@ -496,15 +509,16 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
       return false;
     }
     undo->kind = InPlaceUndo::Kind::Created;
+    if (io.Query(target_, facts, error)) {
+      undo->identity = facts.identity;
+    }
     undo_ = std::move(undo);
     file_.HoldInMemory();
     return true;
   }
-  if (facts.kind == PathKind::File && !ReadOldBytes(*undo)) {
-    return false;
-  }
   undo->kind =
       facts.kind == PathKind::File ? InPlaceUndo::Kind::OldBytes : InPlaceUndo::Kind::Stream;
+  undo->identity = facts.identity;
   NativeHandle handle{};
   if (!io.Open(target_, FileAccess::Write, handle, error)) {
     return false;
@@ -517,18 +531,34 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
   return true;
 }
 
-bool ReplacementFile::ReadOldBytes(InPlaceUndo& undo) const {
+bool ReplacementFile::ReadOldBytes() {
+  // The handle for the write shares no writing on Windows, which bars a reader beside it; nothing
+  // went through it yet.
+  FileIo& io = CurrentFileIo();
+  file_.Close();
   InputFile old;
   if (!old.Open(target_)) {
     return false;
   }
-  undo.length = old.Length();
-  if (undo.length < 0) {
+  undo_->length = old.Length();
+  if (undo_->length < 0) {
     return false;
   }
-  const auto size = static_cast<std::size_t>(undo.length);
-  undo.bytes.reset(new (std::nothrow) unsigned char[size + 1]);
-  return undo.bytes != nullptr && old.Read(undo.bytes.get(), size) == undo.length;
+  const auto size = static_cast<std::size_t>(undo_->length);
+  undo_->bytes.reset(new (std::nothrow) unsigned char[size + 1]);
+  if (undo_->bytes == nullptr || old.Read(undo_->bytes.get(), size) != undo_->length) {
+    return false;
+  }
+  old.Close();
+  NativeHandle handle{};
+  FileError error = FileError::None;
+  if (!io.Open(target_, FileAccess::Write, handle, error)) {
+    return false;
+  }
+  file_.Adopt(handle);
+  // A file that took the target's place meanwhile is not the one whose bytes were read.
+  PathFacts facts;
+  return io.Query(target_, facts, error) && facts.identity == undo_->identity;
 }
 
 bool ReplacementFile::Commit() {
@@ -591,6 +621,11 @@ bool ReplacementFile::CommitInPlace() {
   bool written = true;
   if (undo_->kind != InPlaceUndo::Kind::Stream) {
     const std::string bytes = file_.TakeHeld();
+    if (undo_->kind == InPlaceUndo::Kind::OldBytes && !ReadOldBytes()) {
+      Discard();
+      return false;
+    }
+    undo_->writing = true;
     written = WriteAllAt(io, file_.handle(), bytes.data(), bytes.size(), 0, error) &&
               io.Resize(file_.handle(), static_cast<std::int64_t>(bytes.size()), error);
   }

@@ -280,9 +280,12 @@ class ReplacementFile {
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
   // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
-  // in one go; the old ones are kept in memory too and put back on every failure (a target that
-  // did not exist is removed again). Only a process killed during that one write can leave the
-  // file damaged. A device or a pipe is written as the bytes come, with nothing to take back.
+  // in one go; the old ones are read just before that write and put back when it fails (a
+  // target that did not exist is removed again). Until Commit writes, the target is only held
+  // open, so that Discard leaves whatever others wrote into it meanwhile (a file made for the
+  // save is removed only while nobody wrote into it). Only a process killed during that one
+  // write can leave the file damaged. A device or a pipe is written as the bytes come, with
+  // nothing to take back.
   bool CreateInPlace(const std::string& target);
   OutputFile& file() { return file_; }
   // The named temporary file the new bytes go to; empty while they go to an unnamed file or in
@@ -300,7 +303,7 @@ class ReplacementFile {
   bool CreateUnnamedBeside(NewFileAccess access);
   bool CreateNamedBeside(NewFileAccess access);
   bool NameUnnamed();
-  bool ReadOldBytes(InPlaceUndo& undo) const;
+  bool ReadOldBytes();
   bool CommitInPlace();
   bool CommitInPlaceInstead();
   void ReleaseKeeper();

@@ -387,6 +387,64 @@ TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   EXPECT_TRUE(Listing(dir.Path()).empty());
 }
 
+// Writes `text` over the file at `path` where it is, as another program does, and dates it back
+// to a fixed time.
+void WrittenByOthers(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  const struct timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},
+                                    {.tv_sec = 1000000000, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Until its commit writes, a target written in place is only held open: what another program
+// writes into it meanwhile (through another name, while a creation hashes) stays as it left it,
+// time included, when the save is dropped, and a commit whose write fails puts back what the
+// file held just before that write.
+TEST(ReplacementFile, AnInPlaceTargetKeepsWhatOthersWroteBeforeTheCommitWrote) {
+  enum class Start { InPlace, LinkedThroughCreate, MadeByTheSave };
+  struct Case {
+    const char* name;
+    Start start;
+    bool commitFails;  // otherwise the save is dropped
+  };
+  const Case cases[] = {
+      {"an existing target, dropped", Start::InPlace, false},
+      {"a target with a second name, dropped", Start::LinkedThroughCreate, false},
+      {"a target with a second name, its write failing", Start::LinkedThroughCreate, true},
+      {"a file the save made, dropped", Start::MadeByTheSave, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Path("t.torrent");
+    std::string other = target;
+    if (c.start != Start::MadeByTheSave) {
+      dir.WriteFile("t.torrent", "old");
+    }
+    if (c.start == Start::LinkedThroughCreate) {
+      other = dir.Path("other name");
+      std::filesystem::create_hard_link(target, other);
+    }
+    FailingFileIo io(FailurePlan{.failWrite = c.commitFails ? 1 : 0});
+    platform::ScopedFileIo scoped(io);
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(c.start == Start::LinkedThroughCreate ? replacement.Create(target)
+                                                      : replacement.CreateInPlace(target));
+    ASSERT_TRUE(replacement.temporaryPath().empty());
+    ASSERT_TRUE(replacement.file().Write("new bytes", 9));
+    WrittenByOthers(other, "theirs");
+    if (c.commitFails) {
+      EXPECT_FALSE(replacement.Commit());
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "theirs");
+    if (!c.commitFails) {
+      EXPECT_EQ(Stat(target).st_mtime, 1000000000);
+    }
+  }
+}
+
 // A small tmpfs of its own, mounted where the process may mount (root); the test that needs it
 // is skipped with the reason elsewhere.
 class SmallTmpfs {
