@@ -98,10 +98,17 @@ class FileIo {
   // file) that marks it as in use by a live writer until the second handle is closed, also after
   // `handle` is: RemoveAbandoned leaves such a file alone. Fails with Exists when `path` no longer
   // leads to the file (a cleaner took it before it was marked), with Busy when someone else
-  // holds the mark for longer than a cleaner does, and with Unsupported where the writer's own
-  // handle is the mark (Windows: its sharing mode), so that no second one is kept.
+  // holds the mark for longer than a cleaner does, and with Unsupported where there is no mark to
+  // keep (Lock), so that no second handle is kept.
   virtual bool Hold(NativeHandle handle, const std::string& path, NativeHandle& keeper,
                     FileError& error);
+  // Takes, without waiting, the exclusive lock by which Hold marks a file and RemoveAbandoned
+  // makes sure that no writer holds it; it lasts as long as the open file. Busy when someone
+  // holds it, Unsupported where the file system keeps no locks (NFS without its lock service):
+  // there Hold answers Unsupported too and the writer goes on unmarked, and RemoveAbandoned,
+  // which cannot tell an abandoned file there, takes none. Unsupported on Windows, where the
+  // writer's sharing mode is the mark.
+  virtual bool Lock(NativeHandle handle, FileError& error);
   // Gives the new file `handle` everything of the file at `model` that decides who may use it:
   // owner, group, access rights, access lists and extended attributes (the security descriptor
   // on Windows). Fails with Unsupported when any of it cannot be given, for instance to a file

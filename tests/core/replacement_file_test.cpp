@@ -164,6 +164,41 @@ TEST(ReplacementFile, AnUnnamedFileThatCannotBeMadeFallsBackToANamedOne) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// A file system that keeps no locks (NFS without its lock service), and no unnamed files.
+struct NoLocks : NoUnnamedFiles {
+  bool Lock(platform::NativeHandle, platform::FileError& error) override {
+    error = platform::FileError::Unsupported;
+    return false;
+  }
+};
+
+// Without locks a save still replaces its target, and a creation still makes its file: the
+// writer goes on unmarked. A cleaner, whose lock fails the same way, cannot tell an abandoned
+// file from a live writer's there, and takes none.
+TEST(ReplacementFile, WithoutLocksSavesReplaceAndCleanersTakeNothing) {
+  NoLocks io;
+  platform::ScopedFileIo scoped(io);
+  TempDir dir;
+  const std::string target = dir.WriteFile("t.torrent", "old");
+  const std::string left = dir.WriteFile(".t.torrent.~seedcraft-tmp~ab12cd34", "left by a kill");
+  const ino_t before = Stat(target).st_ino;
+  for (const std::string& path : {target, dir.Path("new.torrent")}) {
+    SCOPED_TRACE(path);
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Create(path));
+    EXPECT_FALSE(replacement.temporaryPath().empty());
+    ASSERT_TRUE(replacement.file().Write("new", 3));
+    ASSERT_TRUE(replacement.Commit());
+    EXPECT_EQ(ReadFile(path), "new");
+  }
+  EXPECT_NE(Stat(target).st_ino, before);
+  EXPECT_EQ(ReadFile(left), "left by a kill");
+  platform::FileError error = platform::FileError::None;
+  EXPECT_FALSE(io.RemoveAbandoned(left, error));
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"t.torrent", "new.torrent",
+                                                        ".t.torrent.~seedcraft-tmp~ab12cd34"}));
+}
+
 bool UnnamedFilesIn(const std::string& folder) {
   platform::NativeHandle probe{};
   platform::FileError error = platform::FileError::None;

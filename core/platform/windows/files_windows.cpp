@@ -214,6 +214,11 @@ bool FileIo::Hold(NativeHandle, const std::string&, NativeHandle&, FileError& er
   return false;
 }
 
+bool FileIo::Lock(NativeHandle, FileError& error) {
+  error = FileError::Unsupported;
+  return false;
+}
+
 namespace {
 
 struct LocalFreer {
