@@ -603,6 +603,29 @@ bool ReplacementFile::CommitInPlaceInstead() {
       return false;
     }
   }
+  // The complete new file stays beside the target, still marked as a live writer's, until its
+  // bytes are in place: a kill during the write in place leaves it whole.
+  class KeptTemporary {
+   public:
+    KeptTemporary(std::string path, bool holding, NativeHandle keeper)
+        : path_(std::move(path)), holding_(holding), keeper_(keeper) {}
+    ~KeptTemporary() {
+      RemoveFile(path_);
+      if (holding_) {
+        FileError error = FileError::None;
+        CurrentFileIo().Close(keeper_, error);
+      }
+    }
+    KeptTemporary(const KeptTemporary&) = delete;
+    KeptTemporary& operator=(const KeptTemporary&) = delete;
+
+   private:
+    std::string path_;
+    bool holding_;
+    NativeHandle keeper_;
+  };
+  const KeptTemporary kept(std::exchange(temporary_, std::string()),
+                           std::exchange(holding_, false), keeper_);
   const std::string target = target_;
   return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
 }

@@ -298,8 +298,9 @@ class ReplacementFile {
   // The named temporary file the new bytes go to; empty while they go to an unnamed file or in
   // place, and after Commit or Discard.
   const std::string& temporaryPath() const { return temporary_; }
-  // Syncs and closes the new file and puts it in the target's place; where the folder refuses
-  // the rename (a sticky folder and another user's file), writes its bytes in place instead.
+  // Syncs and closes the new file and puts it in the target's place; where the rename is refused
+  // for want of rights (a target this user may write but not delete), writes its bytes in place
+  // instead, with the new file kept beside the target until they are there.
   bool Commit();
   // Drops the new bytes: the target stays as it was.
   void Discard();

@@ -390,9 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"CloseFails", {.failClose = true}, true}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
-// A folder that refuses the rename for want of rights (a sticky folder and another user's file,
-// where the system gives no sign of it beforehand) gets the new bytes written in place; a rename
-// that fails otherwise fails the save.
+// A rename refused for want of rights (on Windows a target this user may write but not delete;
+// another user's file in a sticky folder is written in place from the start) gets the new bytes
+// written in place; a rename that fails otherwise fails the save.
 TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "refused" : "failed");
@@ -410,6 +410,46 @@ TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
     EXPECT_EQ(Stat(target).st_ino, before.st_ino);
     EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
   }
+}
+
+// Refuses the rename for want of rights, and kills the process at its first write in place.
+struct KilledWritingInPlace : FailingFileIo {
+  KilledWritingInPlace() : FailingFileIo(FailurePlan{.refuseRename = true}) {}
+  std::int64_t WriteAt(platform::NativeHandle, const void*, std::size_t, std::int64_t,
+                       platform::FileError&) override {
+    ::raise(SIGKILL);
+    return -1;
+  }
+};
+
+// The complete new file of a refused rename stays beside the target until its bytes are in
+// place: a kill during that write leaves it whole, and the next save takes it as abandoned.
+TEST(ReplacementFile, AKillWhileARefusedRenameIsWrittenInPlaceLeavesTheNewFile) {
+  TempDir dir;
+  const std::string old = Written(Record(20, "old"));
+  const std::string target = dir.WriteFile("t.torrent", old);
+  const TorrentInfo record = Record(30, "new");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledWritingInPlace io;
+    platform::ScopedFileIo scoped(io);
+    TorrentInfo saved = record;
+    WriteTorrent(target, saved);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFile(target), old);
+  std::set<std::string> names = Listing(dir.Path());
+  ASSERT_EQ(names.size(), 2u);
+  names.erase("t.torrent");
+  ASSERT_TRUE(platform::IsTemporaryNameOf(*names.begin(), "t.torrent")) << *names.begin();
+  EXPECT_EQ(ReadFile(dir.Path(*names.begin())), Written(record));
+  TorrentInfo again = record;
+  ASSERT_TRUE(WriteTorrent(target, again));
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
 TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
