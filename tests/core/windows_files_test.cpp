@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/platform/files.h"
+#include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/wide_text.h"
 #include "core/torrent_info.h"
@@ -266,6 +267,36 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   ASSERT_TRUE(WriteTorrent(path, record));
   EXPECT_EQ(Listing(dir.Path()), kept);
   EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
+}
+
+// What a replace keeps of the old file's security: nothing on a volume that keeps none (FAT,
+// exFAT, where the old file's security cannot be read or names no owner), so that such a file is
+// replaced like any other; elsewhere the access list of a file whose owner the new file already
+// has. Any other file is written in place.
+TEST(WindowsFiles, AReplaceKeepsWhatSecurityTheVolumeKeeps) {
+  using platform::SecurityToKeep;
+  constexpr DWORD kNtfs = FILE_PERSISTENT_ACLS | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  constexpr DWORD kFat = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  struct Case {
+    const char* what;
+    platform::FoundSecurity found;
+    SecurityToKeep kept;
+  };
+  const Case cases[] = {
+      {"FAT, no security to read", {true, kFat, false, false, false}, SecurityToKeep::Nothing},
+      {"exFAT, no owner", {true, kFat, true, false, false}, SecurityToKeep::Nothing},
+      {"NTFS, the user's own file", {true, kNtfs, true, true, true}, SecurityToKeep::AccessList},
+      {"NTFS, another owner's file", {true, kNtfs, true, true, false}, SecurityToKeep::Unkeepable},
+      {"NTFS, no owner", {true, kNtfs, true, false, false}, SecurityToKeep::Unkeepable},
+      {"NTFS, unreadable", {true, kNtfs, false, false, false}, SecurityToKeep::Unkeepable},
+      {"a silent volume, the user's own file",
+       {false, 0, true, true, true},
+       SecurityToKeep::AccessList},
+      {"a silent volume, unreadable", {false, 0, false, false, false}, SecurityToKeep::Unkeepable},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::SecurityToKeepFor(c.found), c.kept) << c.what;
+  }
 }
 
 // A creation's unfinished file beside its output is a live writer's: saves of the same path

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/platform/files.h"
+#include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/wide_text.h"
 
@@ -256,29 +257,38 @@ bool OwnedBy(HANDLE handle, PSID owner) {
 }  // namespace
 
 // The new file takes the old one's access list; a file of another owner, whom this user cannot
-// make the owner of a new file, is written in place instead.
+// make the owner of a new file, is written in place instead. A volume without security (FAT,
+// exFAT) has nothing to keep: its files are replaced as they are.
 bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError& error) {
   const SystemPath wide(model);
   if (!wide.ok()) {
     error = kNoMemoryForPath;
     return false;
   }
+  FoundSecurity found;
+  found.volumeAnswered = GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr,
+                                                       &found.volumeFlags, nullptr, 0) != FALSE;
   PSID owner = nullptr;
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
-                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                            &access, nullptr, &descriptor) != ERROR_SUCCESS) {
-    error = FileError::Unsupported;
-    return false;
-  }
-  const std::unique_ptr<void, LocalFreer> freed(descriptor);
+  found.read = GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
+                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                     &owner, nullptr, &access, nullptr,
+                                     &descriptor) == ERROR_SUCCESS;
+  const std::unique_ptr<void, LocalFreer> freed(found.read ? descriptor : nullptr);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
-  if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || owner == nullptr ||
-      !OwnedBy(handle, owner)) {
-    error = FileError::Unsupported;
-    return false;
+  found.read = found.read && GetSecurityDescriptorControl(descriptor, &control, &revision);
+  found.hasOwner = found.read && owner != nullptr;
+  found.sameOwner = found.hasOwner && OwnedBy(handle, owner);
+  switch (SecurityToKeepFor(found)) {
+    case SecurityToKeep::Nothing:
+      return true;
+    case SecurityToKeep::Unkeepable:
+      error = FileError::Unsupported;
+      return false;
+    case SecurityToKeep::AccessList:
+      break;
   }
   // A protected list keeps only its own entries; any other also takes the folder's inherited ones
   // again, as the old file did.
