@@ -272,6 +272,34 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
 }
 
+FILETIME LastWritten(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  EXPECT_TRUE(GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data));
+  return data.ftLastWriteTime;
+}
+
+// A save written in place that is dropped before its commit wrote leaves the target untouched,
+// its time included; a file it made for the write goes again.
+TEST(WindowsFiles, ADroppedInPlaceSaveLeavesTheTargetUntouched) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  const FILETIME before = LastWritten(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  platform::ReplacementFile replacement;
+  ASSERT_TRUE(replacement.CreateInPlace(path));
+  ASSERT_TRUE(replacement.file().Write("new", 3));
+  replacement.Discard();
+  EXPECT_EQ(ReadFile(path), kTorrent);
+  const FILETIME after = LastWritten(path);
+  EXPECT_EQ(CompareFileTime(&before, &after), 0);
+
+  const std::string fresh = dir.Path("fresh.torrent");
+  ASSERT_TRUE(replacement.CreateInPlace(fresh));
+  ASSERT_TRUE(replacement.file().Write("new", 3));
+  replacement.Discard();
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
 // What a replace keeps of the old file's security: nothing on a volume that keeps none (FAT,
 // exFAT, where the old file's security cannot be read or names no owner), so that such a file is
 // replaced like any other; elsewhere the access list of a file whose owner the new file already
