@@ -360,7 +360,7 @@ bool OutputFile::Close() {
 struct ReplacementFile::InPlaceUndo {
   enum class Kind : std::uint8_t {
     OldBytes,  // a regular file: its bytes, read just before the commit writes over them
-    Created,   // no file: the save made it, and removes it again while it is empty or its own
+    Created,   // no file: the save made it, and removes it again unless others wrote into it
     Stream,    // a pipe or a device: written where it is, with nothing to take back
   };
   Kind kind = Kind::OldBytes;

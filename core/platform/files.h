@@ -276,11 +276,10 @@ class ReplacementFile {
   // when there is no target yet. Where the system can, the new file has no name until Commit, so
   // that a killed process leaves nothing behind; temporary files under the fixed names that a
   // killed save left beside the target are removed, and only those (a look at a few names, not
-  // a listing of the folder). A target that a replace would
-  // change for others (another owner's file, more names than one, rights that cannot be given
-  // to a new file) is written in place instead, as by CreateInPlace. False when no file can be
-  // made there, and for a target that is no regular file (a device or a pipe is to be written
-  // where it is).
+  // a listing of the folder). A target that a replace would change for others (another owner's
+  // file, more names than one, rights that cannot be given to a new file) is written in place
+  // instead, as by CreateInPlace. False when no file can be made there, and for a target that
+  // is no regular file (a device or a pipe is to be written where it is).
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
   // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
