@@ -47,11 +47,11 @@ constexpr std::string_view kTemporaryMarker = "~seedcraft-tmp~";
 constexpr std::size_t kRandomPartLength = 8;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// An unnamed file is named first by this random part, so that what a save killed between that
-// name and the replace left is found without a listing of the folder.
-constexpr std::string_view kFirstRandomPart = "00000000";
-// What an earlier version added to a temporary name for the backup of its replace.
-constexpr std::string_view kCutReplaceBackupEnd = ".old";
+// A temporary file takes the first free one of a few fixed names, the marker and one digit, so
+// that cleaning looks at those names alone, whatever the size of the folder. Writers beyond that
+// many at once take a random name instead, which no cleaner looks for: a kill of such a writer
+// leaves its file for good.
+constexpr int kFixedTemporaryNames = 8;
 
 bool IsRandomPart(std::string_view part) {
   return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
@@ -83,12 +83,19 @@ std::string TemporaryPrefixOf(std::string_view targetName) {
   return prefix;
 }
 
-std::string FirstTemporaryPathBeside(const std::string& target) {
+std::string FixedTemporaryPathBeside(const std::string& target, int index) {
   const std::size_t nameStart = NameStart(target);
   return target.substr(0, nameStart) +
          TemporaryPrefixOf(std::string_view(target).substr(nameStart)) +
-         std::string(kFirstRandomPart);
+         static_cast<char>('0' + index);
 }
+
+// The names a temporary file beside `target` tries in turn: the fixed ones, then random ones.
+std::string TemporaryCandidate(const std::string& target, int attempt) {
+  return attempt < kFixedTemporaryNames ? FixedTemporaryPathBeside(target, attempt)
+                                        : TemporaryPathBeside(target);
+}
+constexpr int kTemporaryCandidates = kFixedTemporaryNames + kTemporaryNameAttempts;
 
 // Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
 // false at the first failure (a write of nothing counts as one).
@@ -184,26 +191,12 @@ std::string TemporaryPathBeside(const std::string& target) {
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
   const std::string prefix = TemporaryPrefixOf(targetName);
-  return name.size() == prefix.size() + kRandomPartLength &&
-         name.compare(0, prefix.size(), prefix) == 0 &&
-         IsRandomPart(std::string_view(name).substr(prefix.size()));
-}
-
-std::string CutReplaceBackupPrefixOf(const std::string& targetName) {
-  std::string prefix = ".";
-  prefix += KeptName(targetName);
-  prefix += '.';
-  return prefix;
-}
-
-bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName) {
-  const std::string_view kept = KeptName(targetName);
-  const std::size_t size = 1 + kept.size() + 1 + kRandomPartLength + kCutReplaceBackupEnd.size();
-  const std::string_view bare(name);
-  return bare.size() == size && bare.front() == '.' && bare.substr(1, kept.size()) == kept &&
-         bare[kept.size() + 1] == '.' &&
-         IsRandomPart(bare.substr(kept.size() + 2, kRandomPartLength)) &&
-         bare.substr(size - kCutReplaceBackupEnd.size()) == kCutReplaceBackupEnd;
+  if (name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  const std::string_view part = std::string_view(name).substr(prefix.size());
+  return IsRandomPart(part) ||
+         (part.size() == 1 && part[0] >= '0' && part[0] < '0' + kFixedTemporaryNames);
 }
 
 // --- InputFile ---
@@ -362,16 +355,19 @@ bool OutputFile::Close() {
 // --- ReplacementFile ---
 
 // What a target written in place held before, to put back when the new bytes cannot be
-// completed.
+// completed. Until the commit writes, the target is only held open: it holds whatever others
+// leave in it, and nothing is put back.
 struct ReplacementFile::InPlaceUndo {
   enum class Kind : std::uint8_t {
-    OldBytes,  // a regular file: its bytes, kept here
-    Created,   // no file: the write made it, and removes it again
+    OldBytes,  // a regular file: its bytes, read just before the commit writes over them
+    Created,   // no file: the save made it, and removes it again unless others wrote into it
     Stream,    // a pipe or a device: written where it is, with nothing to take back
   };
   Kind kind = Kind::OldBytes;
   std::unique_ptr<unsigned char[]> bytes;
   std::int64_t length = 0;
+  FileIdentity identity;  // of the file opened for the write, as it was found then
+  bool writing = false;   // the commit has begun to write over what the file held
 
   // Puts the old state back through `handle` (open on `path`); true when it is on the device
   // again.
@@ -379,14 +375,24 @@ struct ReplacementFile::InPlaceUndo {
     FileError error = FileError::None;
     switch (kind) {
       case Kind::Created:
-        return io.Remove(path, error);
+        return (writing || IsUntouched(io, handle, path)) && io.Remove(path, error);
       case Kind::Stream:
         return false;
       case Kind::OldBytes:
         break;
     }
-    return WriteAllAt(io, handle, bytes.get(), static_cast<std::size_t>(length), 0, error) &&
+    return writing &&
+           WriteAllAt(io, handle, bytes.get(), static_cast<std::size_t>(length), 0, error) &&
            io.Resize(handle, length, error) && io.Sync(handle, error);
+  }
+
+  // Whether `path` still names the file made for the write and nobody wrote into it.
+  bool IsUntouched(FileIo& io, NativeHandle handle, const std::string& path) const {
+    PathFacts facts;
+    std::int64_t size = -1;
+    FileError error = FileError::None;
+    return io.Query(path, facts, error) && facts.identity == identity &&
+           io.Length(handle, size, error) && size == 0;
   }
 };
 
@@ -403,12 +409,6 @@ bool ReplacementFile::Create(const std::string& target) {
   if (!io.Query(target_, facts, error)) {
     return false;
   }
-  if (facts.kind == PathKind::Missing) {
-    io.RestoreCutReplace(target_);
-    if (!io.Query(target_, facts, error)) {
-      return false;
-    }
-  }
   // Only a regular file is replaced: a device or a pipe is written where it is.
   if (facts.kind != PathKind::File && facts.kind != PathKind::Missing) {
     return false;
@@ -419,10 +419,9 @@ bool ReplacementFile::Create(const std::string& target) {
     return CreateInPlace(target);
   }
   const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
-  // An unnamed file leaves nothing to clean but what a kill between its naming and the replace
-  // left, which its own naming takes.
+  // Even an unnamed file has a name between its naming and the replace, which a kill can leave.
+  RemoveLeftovers();
   if (!CreateUnnamedBeside(access)) {
-    RemoveLeftovers();
     if (!CreateNamedBeside(access)) {
       return false;
     }
@@ -455,8 +454,8 @@ bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
 
 bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
   FileIo& io = CurrentFileIo();
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::string candidate = TemporaryPathBeside(target_);
+  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
+    std::string candidate = TemporaryCandidate(target_, attempt);
     if (!file_.CreateTemporary(candidate, access)) {
       if (file_.error() != FileError::Exists) {
         return false;
@@ -484,17 +483,8 @@ bool ReplacementFile::NameUnnamed() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
   unnamed_ = false;
-  // The first name is taken again when the save that left it is gone: what a kill left there
-  // goes without a listing of the folder.
-  const std::string first = FirstTemporaryPathBeside(target_);
-  if (io.LinkUnnamed(file_.handle(), first, error) ||
-      (error == FileError::Exists && io.RemoveAbandoned(first, error) &&
-       io.LinkUnnamed(file_.handle(), first, error))) {
-    temporary_ = first;
-    return true;
-  }
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::string candidate = TemporaryPathBeside(target_);
+  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
+    std::string candidate = TemporaryCandidate(target_, attempt);
     if (io.LinkUnnamed(file_.handle(), candidate, error)) {
       temporary_ = std::move(candidate);
       return true;
@@ -521,15 +511,16 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
       return false;
     }
     undo->kind = InPlaceUndo::Kind::Created;
+    if (io.Query(target_, facts, error)) {
+      undo->identity = facts.identity;
+    }
     undo_ = std::move(undo);
     file_.HoldInMemory();
     return true;
   }
-  if (facts.kind == PathKind::File && !ReadOldBytes(*undo)) {
-    return false;
-  }
   undo->kind =
       facts.kind == PathKind::File ? InPlaceUndo::Kind::OldBytes : InPlaceUndo::Kind::Stream;
+  undo->identity = facts.identity;
   NativeHandle handle{};
   if (!io.Open(target_, FileAccess::Write, handle, error)) {
     return false;
@@ -542,18 +533,34 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
   return true;
 }
 
-bool ReplacementFile::ReadOldBytes(InPlaceUndo& undo) const {
+bool ReplacementFile::ReadOldBytes() {
+  // The handle for the write shares no writing on Windows, which bars a reader beside it; nothing
+  // went through it yet.
+  FileIo& io = CurrentFileIo();
+  file_.Close();
   InputFile old;
   if (!old.Open(target_)) {
     return false;
   }
-  undo.length = old.Length();
-  if (undo.length < 0) {
+  undo_->length = old.Length();
+  if (undo_->length < 0) {
     return false;
   }
-  const auto size = static_cast<std::size_t>(undo.length);
-  undo.bytes.reset(new (std::nothrow) unsigned char[size + 1]);
-  return undo.bytes != nullptr && old.Read(undo.bytes.get(), size) == undo.length;
+  const auto size = static_cast<std::size_t>(undo_->length);
+  undo_->bytes.reset(new (std::nothrow) unsigned char[size + 1]);
+  if (undo_->bytes == nullptr || old.Read(undo_->bytes.get(), size) != undo_->length) {
+    return false;
+  }
+  old.Close();
+  NativeHandle handle{};
+  FileError error = FileError::None;
+  if (!io.Open(target_, FileAccess::Write, handle, error)) {
+    return false;
+  }
+  file_.Adopt(handle);
+  // A file that took the target's place meanwhile is not the one whose bytes were read.
+  PathFacts facts;
+  return io.Query(target_, facts, error) && facts.identity == undo_->identity;
 }
 
 bool ReplacementFile::Commit() {
@@ -598,6 +605,29 @@ bool ReplacementFile::CommitInPlaceInstead() {
       return false;
     }
   }
+  // The complete new file stays beside the target, still marked as a live writer's, until its
+  // bytes are in place: a kill during the write in place leaves it whole.
+  class KeptTemporary {
+   public:
+    KeptTemporary(std::string path, bool holding, NativeHandle keeper)
+        : path_(std::move(path)), holding_(holding), keeper_(keeper) {}
+    ~KeptTemporary() {
+      RemoveFile(path_);
+      if (holding_) {
+        FileError error = FileError::None;
+        CurrentFileIo().Close(keeper_, error);
+      }
+    }
+    KeptTemporary(const KeptTemporary&) = delete;
+    KeptTemporary& operator=(const KeptTemporary&) = delete;
+
+   private:
+    std::string path_;
+    bool holding_;
+    NativeHandle keeper_;
+  };
+  const KeptTemporary kept(std::exchange(temporary_, std::string()),
+                           std::exchange(holding_, false), keeper_);
   const std::string target = target_;
   return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
 }
@@ -616,6 +646,11 @@ bool ReplacementFile::CommitInPlace() {
   bool written = true;
   if (undo_->kind != InPlaceUndo::Kind::Stream) {
     const std::string bytes = file_.TakeHeld();
+    if (undo_->kind == InPlaceUndo::Kind::OldBytes && !ReadOldBytes()) {
+      Discard();
+      return false;
+    }
+    undo_->writing = true;
     written = WriteAllAt(io, file_.handle(), bytes.data(), bytes.size(), 0, error) &&
               io.Resize(file_.handle(), static_cast<std::int64_t>(bytes.size()), error);
   }
@@ -652,22 +687,9 @@ void ReplacementFile::Discard() {
 
 void ReplacementFile::RemoveLeftovers() const {
   FileIo& io = CurrentFileIo();
-  const std::size_t nameStart = NameStart(target_);
-  const std::string targetName = target_.substr(nameStart);
-  const std::string folder = target_.substr(0, nameStart);
   FileError error = FileError::None;
-  try {
-    std::vector<std::string> names;
-    if (!io.FindNames(FolderOf(target_), TemporaryPrefixOf(targetName), names, error)) {
-      return;
-    }
-    for (const std::string& name : names) {
-      if (IsTemporaryNameOf(name, targetName)) {
-        io.RemoveAbandoned(folder + name, error);
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    // Leftovers only cost room; the save itself goes on.
+  for (int index = 0; index < kFixedTemporaryNames; ++index) {
+    io.RemoveAbandoned(FixedTemporaryPathBeside(target_, index), error);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/platform/path_separator.h"
 
@@ -98,10 +97,17 @@ class FileIo {
   // file) that marks it as in use by a live writer until the second handle is closed, also after
   // `handle` is: RemoveAbandoned leaves such a file alone. Fails with Exists when `path` no longer
   // leads to the file (a cleaner took it before it was marked), with Busy when someone else
-  // holds the mark for longer than a cleaner does, and with Unsupported where the writer's own
-  // handle is the mark (Windows: its sharing mode), so that no second one is kept.
+  // holds the mark for longer than a cleaner does, and with Unsupported where there is no mark to
+  // keep (Lock), so that no second handle is kept.
   virtual bool Hold(NativeHandle handle, const std::string& path, NativeHandle& keeper,
                     FileError& error);
+  // Takes, without waiting, the exclusive lock by which Hold marks a file and RemoveAbandoned
+  // makes sure that no writer holds it; it lasts as long as the open file. Busy when someone
+  // holds it, Unsupported where the file system keeps no locks (NFS without its lock service):
+  // there Hold answers Unsupported too and the writer goes on unmarked, and RemoveAbandoned,
+  // which cannot tell an abandoned file there, takes none. Unsupported on Windows, where the
+  // writer's sharing mode is the mark.
+  virtual bool Lock(NativeHandle handle, FileError& error);
   // Gives the new file `handle` everything of the file at `model` that decides who may use it:
   // owner, group, access rights, access lists and extended attributes (the security descriptor
   // on Windows). Fails with Unsupported when any of it cannot be given, for instance to a file
@@ -134,17 +140,9 @@ class FileIo {
   // answers; an existing `to` is replaced.
   virtual bool Replace(const std::string& from, const std::string& to, FileError& error);
   virtual bool Remove(const std::string& path, FileError& error);
-  // The names in `folder` that start with `prefix`; no other entry is looked at beyond what the
-  // system's own listing costs.
-  virtual bool FindNames(const std::string& folder, const std::string& prefix,
-                         std::vector<std::string>& names, FileError& error);
   // Removes `path` only when it is a regular file (no link) with one name, owned by this user,
   // that no live writer holds (Hold); false otherwise, with Busy for a file a writer holds.
   virtual bool RemoveAbandoned(const std::string& path, FileError& error);
-  // Where an earlier version's replace was cut off between its two renames, the old file lies
-  // under a backup name beside a `target` that has no file: puts it back. Nothing on systems
-  // whose replace was always one rename.
-  virtual void RestoreCutReplace(const std::string& target);
   // The path a path finally names after every link in it is followed; the path itself when it
   // cannot be resolved (it does not exist yet, for instance).
   virtual std::string ResolveLinks(const std::string& path);
@@ -180,19 +178,13 @@ bool CanWriteFile(const std::string& path);
 
 // A path in the folder of `target` for a temporary file that is to replace it: a hidden name
 // built from the target's own name, a fixed marker that no user's file carries and a random
-// part, different on every call.
+// part, different on every call. A ReplacementFile tries a few fixed names of the same form
+// first (the marker and one digit), which are all that cleaning looks at.
 std::string TemporaryPathBeside(const std::string& target);
 
-// True when `name` (a bare file name) has the form TemporaryPathBeside gives beside a target
-// named `targetName`.
+// True when `name` (a bare file name) has the form of a temporary file beside a target named
+// `targetName`: one of the fixed names, or a random one as TemporaryPathBeside gives.
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
-
-// True when `name` has the form of the backup that an earlier version's replace of a target
-// named `targetName` made (the target's name, 8 random letters or digits, ".old"), which a cut
-// replace can have left as the only copy of the old file.
-bool IsCutReplaceBackupOf(const std::string& name, const std::string& targetName);
-// What the name of every such backup starts with.
-std::string CutReplaceBackupPrefixOf(const std::string& targetName);
 
 // A file opened for reading only. Closed by its destructor.
 class InputFile {
@@ -282,25 +274,29 @@ class ReplacementFile {
   // Starts a new file beside `target` (beside the file it leads to, when it is a symbolic link),
   // with everything of the target that decides who may use it, or the rights of any new file
   // when there is no target yet. Where the system can, the new file has no name until Commit, so
-  // that a killed process leaves nothing behind; temporary files of this naming that a killed
-  // save left beside the target are removed, and only those. A target that a replace would
-  // change for others (another owner's file, more names than one, rights that cannot be given
-  // to a new file) is written in place instead, as by CreateInPlace. False when no file can be
-  // made there, and for a target that is no regular file (a device or a pipe is to be written
-  // where it is).
+  // that a killed process leaves nothing behind; temporary files under the fixed names that a
+  // killed save left beside the target are removed, and only those (a look at a few names, not
+  // a listing of the folder). A target that a replace would change for others (another owner's
+  // file, more names than one, rights that cannot be given to a new file) is written in place
+  // instead, as by CreateInPlace. False when no file can be made there, and for a target that
+  // is no regular file (a device or a pipe is to be written where it is).
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
   // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
-  // in one go; the old ones are kept in memory too and put back on every failure (a target that
-  // did not exist is removed again). Only a process killed during that one write can leave the
-  // file damaged. A device or a pipe is written as the bytes come, with nothing to take back.
+  // in one go; the old ones are read just before that write and put back when it fails (a
+  // target that did not exist is removed again). Until Commit writes, the target is only held
+  // open, so that Discard leaves whatever others wrote into it meanwhile (a file made for the
+  // save is removed only while nobody wrote into it). Only a process killed during that one
+  // write can leave the file damaged. A device or a pipe is written as the bytes come, with
+  // nothing to take back.
   bool CreateInPlace(const std::string& target);
   OutputFile& file() { return file_; }
   // The named temporary file the new bytes go to; empty while they go to an unnamed file or in
   // place, and after Commit or Discard.
   const std::string& temporaryPath() const { return temporary_; }
-  // Syncs and closes the new file and puts it in the target's place; where the folder refuses
-  // the rename (a sticky folder and another user's file), writes its bytes in place instead.
+  // Syncs and closes the new file and puts it in the target's place; where the rename is refused
+  // for want of rights (a target this user may write but not delete), writes its bytes in place
+  // instead, with the new file kept beside the target until they are there.
   bool Commit();
   // Drops the new bytes: the target stays as it was.
   void Discard();
@@ -311,7 +307,7 @@ class ReplacementFile {
   bool CreateUnnamedBeside(NewFileAccess access);
   bool CreateNamedBeside(NewFileAccess access);
   bool NameUnnamed();
-  bool ReadOldBytes(InPlaceUndo& undo) const;
+  bool ReadOldBytes();
   bool CommitInPlace();
   bool CommitInPlaceInstead();
   void ReleaseKeeper();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -87,6 +88,11 @@ TEST(ReplacementFile, TemporaryNamesAreRecognisedExactly) {
   };
   const Case cases[] = {
       {.name = ".t.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = true},
+      {.name = ".t.torrent." + marker + "0", .target = "t.torrent", .ours = true},
+      {.name = ".t.torrent." + marker + "7", .target = "t.torrent", .ours = true},
+      {.name = ".t.torrent." + marker + "8", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent." + marker + "a", .target = "t.torrent", .ours = false},
+      {.name = ".t.torrent." + marker + "00", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "AB12CD34", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd3", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd345", .target = "t.torrent", .ours = false},
@@ -164,6 +170,41 @@ TEST(ReplacementFile, AnUnnamedFileThatCannotBeMadeFallsBackToANamedOne) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// A file system that keeps no locks (NFS without its lock service), and no unnamed files.
+struct NoLocks : NoUnnamedFiles {
+  bool Lock(platform::NativeHandle, platform::FileError& error) override {
+    error = platform::FileError::Unsupported;
+    return false;
+  }
+};
+
+// Without locks a save still replaces its target, and a creation still makes its file: the
+// writer goes on unmarked. A cleaner, whose lock fails the same way, cannot tell an abandoned
+// file from a live writer's there, and takes none.
+TEST(ReplacementFile, WithoutLocksSavesReplaceAndCleanersTakeNothing) {
+  NoLocks io;
+  platform::ScopedFileIo scoped(io);
+  TempDir dir;
+  const std::string target = dir.WriteFile("t.torrent", "old");
+  const std::string left = dir.WriteFile(".t.torrent.~seedcraft-tmp~ab12cd34", "left by a kill");
+  const ino_t before = Stat(target).st_ino;
+  for (const std::string& path : {target, dir.Path("new.torrent")}) {
+    SCOPED_TRACE(path);
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Create(path));
+    EXPECT_FALSE(replacement.temporaryPath().empty());
+    ASSERT_TRUE(replacement.file().Write("new", 3));
+    ASSERT_TRUE(replacement.Commit());
+    EXPECT_EQ(ReadFile(path), "new");
+  }
+  EXPECT_NE(Stat(target).st_ino, before);
+  EXPECT_EQ(ReadFile(left), "left by a kill");
+  platform::FileError error = platform::FileError::None;
+  EXPECT_FALSE(io.RemoveAbandoned(left, error));
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"t.torrent", "new.torrent",
+                                                        ".t.torrent.~seedcraft-tmp~ab12cd34"}));
+}
+
 bool UnnamedFilesIn(const std::string& folder) {
   platform::NativeHandle probe{};
   platform::FileError error = platform::FileError::None;
@@ -175,31 +216,32 @@ bool UnnamedFilesIn(const std::string& folder) {
   return true;
 }
 
-// What a killed save left is removed by the next save beside it, and only that: a regular file of
-// this user with one name, the marker in its name and no live writer. Nothing of the user's goes,
-// however much it looks like a temporary file, nor another save's file while it is written.
+// What a killed save left under one of the fixed temporary names is removed by the next save
+// beside it, and only that: a regular file of this user with one name and no live writer. Nothing
+// of the user's goes, however much it looks like a temporary file, nor another save's file while
+// it is written; random names, which only writers beyond the fixed names take, are not looked at.
 TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   enum class Kind { File, Link, HardLink, Folder, OtherUsers, Live };
   struct Entry {
     std::string name;
     Kind kind;
-    bool removedNamed;    // by a save that names its new file from the start
-    bool removedUnnamed;  // by a save whose new file has no name until the commit
+    bool removed;
   };
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
   const Entry entries[] = {
-      {".t.torrent.backup01", Kind::File, false, false},
-      {".t.torrent.linkto01", Kind::Link, false, false},
-      {".t.torrent.hardln01", Kind::HardLink, false, false},
-      {".t.torrent.20261225", Kind::File, false, false},
-      {".t.torrent.ab12cd34", Kind::File, false, false},
-      {marked + "link0000", Kind::Link, false, false},
-      {marked + "hard0000", Kind::HardLink, false, false},
-      {marked + "dir00000", Kind::Folder, false, false},
-      {marked + "other000", Kind::OtherUsers, false, false},
-      {marked + "live0000", Kind::Live, false, false},
-      {marked + "ab12cd34", Kind::File, true, false},
-      {marked + "00000000", Kind::File, true, true},
+      {".t.torrent.backup01", Kind::File, false},
+      {".t.torrent.linkto01", Kind::Link, false},
+      {".t.torrent.hardln01", Kind::HardLink, false},
+      {".t.torrent.20261225", Kind::File, false},
+      {".t.torrent.ab12cd34", Kind::File, false},
+      {marked + "1", Kind::Link, false},
+      {marked + "2", Kind::HardLink, false},
+      {marked + "3", Kind::Folder, false},
+      {marked + "4", Kind::OtherUsers, false},
+      {marked + "5", Kind::Live, false},
+      {marked + "ab12cd34", Kind::File, false},
+      {marked + "0", Kind::File, true},
+      {marked + "7", Kind::File, true},
   };
   const bool root = ::geteuid() == 0;
   for (const bool named : {true, false}) {
@@ -243,7 +285,7 @@ TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
           ASSERT_TRUE(system.Hold(writer, path, keeper, error));
           break;
       }
-      if (!(named ? entry.removedNamed : entry.removedUnnamed)) {
+      if (!entry.removed) {
         kept.insert(entry.name);
       }
     }
@@ -306,6 +348,36 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// Writers beside one target at once take the fixed temporary names first, those beyond them
+// random ones; all of them commit, and nothing is left.
+TEST(ReplacementFile, WritersBeyondTheFixedNamesTakeRandomOnes) {
+  NoUnnamedFiles io;
+  platform::ScopedFileIo scoped(io);
+  TempDir dir;
+  const std::string target = dir.WriteFile("t.torrent", "old");
+  const std::string marked = ".t.torrent.~seedcraft-tmp~";
+  constexpr int kWriters = 11;
+  std::vector<std::unique_ptr<platform::ReplacementFile>> writers;
+  std::set<std::string> names;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.push_back(std::make_unique<platform::ReplacementFile>());
+    ASSERT_TRUE(writers.back()->Create(target)) << i;
+    const std::string name =
+        std::filesystem::path(writers.back()->temporaryPath()).filename().string();
+    EXPECT_TRUE(platform::IsTemporaryNameOf(name, "t.torrent")) << name;
+    EXPECT_EQ(name.size(), marked.size() + (i < 8 ? 1 : 8)) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
+  for (int i = 0; i < kWriters; ++i) {
+    const std::string bytes = "writer " + std::to_string(i);
+    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->file().Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->Commit()) << i;
+  }
+  EXPECT_EQ(ReadFile(target), "writer " + std::to_string(kWriters - 1));
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
 struct InPlaceCase {
   const char* name;
   FailurePlan plan;
@@ -355,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"CloseFails", {.failClose = true}, true}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
-// A folder that refuses the rename for want of rights (a sticky folder and another user's file,
-// where the system gives no sign of it beforehand) gets the new bytes written in place; a rename
-// that fails otherwise fails the save.
+// A rename refused for want of rights (on Windows a target this user may write but not delete;
+// another user's file in a sticky folder is written in place from the start) gets the new bytes
+// written in place; a rename that fails otherwise fails the save.
 TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "refused" : "failed");
@@ -377,6 +449,46 @@ TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
   }
 }
 
+// Refuses the rename for want of rights, and kills the process at its first write in place.
+struct KilledWritingInPlace : FailingFileIo {
+  KilledWritingInPlace() : FailingFileIo(FailurePlan{.refuseRename = true}) {}
+  std::int64_t WriteAt(platform::NativeHandle, const void*, std::size_t, std::int64_t,
+                       platform::FileError&) override {
+    ::raise(SIGKILL);
+    return -1;
+  }
+};
+
+// The complete new file of a refused rename stays beside the target until its bytes are in
+// place: a kill during that write leaves it whole, and the next save takes it as abandoned.
+TEST(ReplacementFile, AKillWhileARefusedRenameIsWrittenInPlaceLeavesTheNewFile) {
+  TempDir dir;
+  const std::string old = Written(Record(20, "old"));
+  const std::string target = dir.WriteFile("t.torrent", old);
+  const TorrentInfo record = Record(30, "new");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledWritingInPlace io;
+    platform::ScopedFileIo scoped(io);
+    TorrentInfo saved = record;
+    WriteTorrent(target, saved);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFile(target), old);
+  std::set<std::string> names = Listing(dir.Path());
+  ASSERT_EQ(names.size(), 2u);
+  names.erase("t.torrent");
+  ASSERT_TRUE(platform::IsTemporaryNameOf(*names.begin(), "t.torrent")) << *names.begin();
+  EXPECT_EQ(ReadFile(dir.Path(*names.begin())), Written(record));
+  TorrentInfo again = record;
+  ASSERT_TRUE(WriteTorrent(target, again));
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
 TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   TempDir dir;
   const std::string target = dir.Path("new.torrent");
@@ -385,6 +497,64 @@ TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   ASSERT_TRUE(replacement.file().Write("partial", 7));
   replacement.Discard();
   EXPECT_TRUE(Listing(dir.Path()).empty());
+}
+
+// Writes `text` over the file at `path` where it is, as another program does, and dates it back
+// to a fixed time.
+void WrittenByOthers(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  const struct timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},
+                                    {.tv_sec = 1000000000, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Until its commit writes, a target written in place is only held open: what another program
+// writes into it meanwhile (through another name, while a creation hashes) stays as it left it,
+// time included, when the save is dropped, and a commit whose write fails puts back what the
+// file held just before that write.
+TEST(ReplacementFile, AnInPlaceTargetKeepsWhatOthersWroteBeforeTheCommitWrote) {
+  enum class Start { InPlace, LinkedThroughCreate, MadeByTheSave };
+  struct Case {
+    const char* name;
+    Start start;
+    bool commitFails;  // otherwise the save is dropped
+  };
+  const Case cases[] = {
+      {"an existing target, dropped", Start::InPlace, false},
+      {"a target with a second name, dropped", Start::LinkedThroughCreate, false},
+      {"a target with a second name, its write failing", Start::LinkedThroughCreate, true},
+      {"a file the save made, dropped", Start::MadeByTheSave, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Path("t.torrent");
+    std::string other = target;
+    if (c.start != Start::MadeByTheSave) {
+      dir.WriteFile("t.torrent", "old");
+    }
+    if (c.start == Start::LinkedThroughCreate) {
+      other = dir.Path("other name");
+      std::filesystem::create_hard_link(target, other);
+    }
+    FailingFileIo io(FailurePlan{.failWrite = c.commitFails ? 1 : 0});
+    platform::ScopedFileIo scoped(io);
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(c.start == Start::LinkedThroughCreate ? replacement.Create(target)
+                                                      : replacement.CreateInPlace(target));
+    ASSERT_TRUE(replacement.temporaryPath().empty());
+    ASSERT_TRUE(replacement.file().Write("new bytes", 9));
+    WrittenByOthers(other, "theirs");
+    if (c.commitFails) {
+      EXPECT_FALSE(replacement.Commit());
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "theirs");
+    if (!c.commitFails) {
+      EXPECT_EQ(Stat(target).st_mtime, 1000000000);
+    }
+  }
 }
 
 // A small tmpfs of its own, mounted where the process may mount (root); the test that needs it

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/platform/files.h"
+#include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/wide_text.h"
 #include "core/torrent_info.h"
@@ -227,18 +228,20 @@ TEST(WindowsFiles, ATorrentWithAnotherNameIsWrittenInPlaceAndKeepsIt) {
   EXPECT_EQ(IdentityOf(other), IdentityOf(path));
 }
 
-// The next save removes what a killed save left, and nothing of the user's, however much it
-// looks like a temporary file: only an abandoned file with the marker, one name and no writer,
-// written longer than a moment ago.
+// The next save removes what a killed save left under one of the fixed temporary names, and
+// nothing of the user's, however much it looks like a temporary file: only an abandoned file with
+// one name and no writer, written longer than a moment ago. Random names, which only writers
+// beyond the fixed names take, are not looked at.
 TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  const std::string abandoned = dir.WriteFile(marked + "ab12cd34", "abandoned");
-  const std::string recent = dir.WriteFile(marked + "recent01", "closed a moment ago");
-  {
+  const std::string abandoned = dir.WriteFile(marked + "0", "abandoned");
+  const std::string random = dir.WriteFile(marked + "ab12cd34", "abandoned under a random name");
+  dir.WriteFile(marked + "1", "closed a moment ago");
+  for (const std::string& old : {abandoned, random}) {
     // Abandoned a minute ago.
-    const UniqueHandle file = HeldOpen(abandoned, FILE_WRITE_ATTRIBUTES, kShareAll);
+    const UniqueHandle file = HeldOpen(old, FILE_WRITE_ATTRIBUTES, kShareAll);
     FILETIME written{};
     GetSystemTimeAsFileTime(&written);
     ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
@@ -248,16 +251,17 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   }
   const std::set<std::string> kept = {
       "t.torrent",           ".t.torrent.backup01", ".t.torrent.20261225",
-      ".t.torrent.ab12cd34", marked + "hardln01",   "hardlinked",
-      marked + "writing1",   marked + "folder01",   marked + "recent01"};
+      ".t.torrent.ab12cd34", marked + "2",          "hardlinked",
+      marked + "3",          marked + "4",          marked + "1",
+      marked + "ab12cd34"};
   dir.WriteFile(".t.torrent.backup01", "user's");
   dir.WriteFile(".t.torrent.20261225", "user's");
   dir.WriteFile(".t.torrent.ab12cd34", "user's");
   dir.WriteFile("hardlinked", "user's");
-  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "hardln01")).c_str(),
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "2")).c_str(),
                               SystemPath(dir.Path("hardlinked")).c_str(), nullptr));
-  dir.MakeFolder(marked + "folder01");
-  const std::string live = dir.WriteFile(marked + "writing1", "a live writer's");
+  dir.MakeFolder(marked + "4");
+  const std::string live = dir.WriteFile(marked + "3", "a live writer's");
   const UniqueHandle writer = HeldOpen(live, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
   ASSERT_TRUE(writer);
 
@@ -266,6 +270,64 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   ASSERT_TRUE(WriteTorrent(path, record));
   EXPECT_EQ(Listing(dir.Path()), kept);
   EXPECT_EQ(ReadFile(dir.Path(".t.torrent.backup01")), "user's");
+}
+
+FILETIME LastWritten(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  EXPECT_TRUE(GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data));
+  return data.ftLastWriteTime;
+}
+
+// A save written in place that is dropped before its commit wrote leaves the target untouched,
+// its time included; a file it made for the write goes again.
+TEST(WindowsFiles, ADroppedInPlaceSaveLeavesTheTargetUntouched) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", kTorrent);
+  const FILETIME before = LastWritten(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  platform::ReplacementFile replacement;
+  ASSERT_TRUE(replacement.CreateInPlace(path));
+  ASSERT_TRUE(replacement.file().Write("new", 3));
+  replacement.Discard();
+  EXPECT_EQ(ReadFile(path), kTorrent);
+  const FILETIME after = LastWritten(path);
+  EXPECT_EQ(CompareFileTime(&before, &after), 0);
+
+  const std::string fresh = dir.Path("fresh.torrent");
+  ASSERT_TRUE(replacement.CreateInPlace(fresh));
+  ASSERT_TRUE(replacement.file().Write("new", 3));
+  replacement.Discard();
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
+// What a replace keeps of the old file's security: nothing on a volume that keeps none (FAT,
+// exFAT, where the old file's security cannot be read or names no owner), so that such a file is
+// replaced like any other; elsewhere the access list of a file whose owner the new file already
+// has. Any other file is written in place.
+TEST(WindowsFiles, AReplaceKeepsWhatSecurityTheVolumeKeeps) {
+  using platform::SecurityToKeep;
+  constexpr DWORD kNtfs = FILE_PERSISTENT_ACLS | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  constexpr DWORD kFat = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  struct Case {
+    const char* what;
+    platform::FoundSecurity found;
+    SecurityToKeep kept;
+  };
+  const Case cases[] = {
+      {"FAT, no security to read", {true, kFat, false, false, false}, SecurityToKeep::Nothing},
+      {"exFAT, no owner", {true, kFat, true, false, false}, SecurityToKeep::Nothing},
+      {"NTFS, the user's own file", {true, kNtfs, true, true, true}, SecurityToKeep::AccessList},
+      {"NTFS, another owner's file", {true, kNtfs, true, true, false}, SecurityToKeep::Unkeepable},
+      {"NTFS, no owner", {true, kNtfs, true, false, false}, SecurityToKeep::Unkeepable},
+      {"NTFS, unreadable", {true, kNtfs, false, false, false}, SecurityToKeep::Unkeepable},
+      {"a silent volume, the user's own file",
+       {false, 0, true, true, true},
+       SecurityToKeep::AccessList},
+      {"a silent volume, unreadable", {false, 0, false, false, false}, SecurityToKeep::Unkeepable},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::SecurityToKeepFor(c.found), c.kept) << c.what;
+  }
 }
 
 // A creation's unfinished file beside its output is a live writer's: saves of the same path
@@ -287,18 +349,33 @@ TEST(WindowsFiles, ACreationsUnfinishedFileOutlivesTheSavesBesideIt) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
-// An earlier version replaced in two renames, with the old file under a backup name between
-// them; a kill there left no file at the target. The backup is put back, never removed.
-TEST(WindowsFiles, TheBackupOfACutReplaceIsPutBackWhereNoFileIs) {
-  TempDir dir;
-  dir.WriteFile(".t.torrent.ab12cd34.old", kTorrent);
-  dir.WriteFile(".t.torrent.ab12cd34", "the earlier version's new bytes");
-  const std::string path = dir.Path("t.torrent");
-  platform::ReplacementFile replacement;
-  ASSERT_TRUE(replacement.Create(path));
-  replacement.Discard();
-  EXPECT_EQ(ReadFile(path), kTorrent);
-  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"t.torrent", ".t.torrent.ab12cd34"}));
+// Names that an earlier version's backups had are the user's like any other: a save to a missing
+// target neither takes one for the old file nor leaves one changed, whether it succeeds or not.
+TEST(WindowsFiles, FilesNamedLikeOldBackupsSurviveASaveToAMissingTarget) {
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "committed" : "discarded");
+    TempDir dir;
+    const std::set<std::string> backups = {".t.torrent.20261225.old", ".t.torrent.ab12cd34.old"};
+    for (const std::string& name : backups) {
+      dir.WriteFile(name, "user's " + name);
+    }
+    const std::string path = dir.Path("t.torrent");
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Create(path));
+    ASSERT_TRUE(replacement.file().Write(kTorrent.data(), kTorrent.size()));
+    std::set<std::string> kept = backups;
+    if (committed) {
+      ASSERT_TRUE(replacement.Commit());
+      EXPECT_EQ(ReadFile(path), kTorrent);
+      kept.insert("t.torrent");
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(Listing(dir.Path()), kept);
+    for (const std::string& name : backups) {
+      EXPECT_EQ(ReadFile(dir.Path(name)), "user's " + name);
+    }
+  }
 }
 
 std::wstring ProgramPath(std::string path) {

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -196,9 +195,8 @@ bool FileIo::Hold(NativeHandle handle, const std::string& path, NativeHandle& ke
   // A cleaner that took the lock first removes the file before it lets go of it, within a moment;
   // a lock held longer is someone else's, and the file is left to them.
   constexpr int kLockAttempts = 200;
-  for (int attempt = 0; ::flock(held, LOCK_EX | LOCK_NB) != 0; ++attempt) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || attempt == kLockAttempts) {
-      error = errno == EWOULDBLOCK ? FileError::Busy : ErrorFrom(errno);
+  for (int attempt = 0; !Lock(held, error); ++attempt) {
+    if (error != FileError::Busy || attempt == kLockAttempts) {
       ::close(held);
       return false;
     }
@@ -214,6 +212,26 @@ bool FileIo::Hold(NativeHandle handle, const std::string& path, NativeHandle& ke
   }
   keeper = held;
   return true;
+}
+
+bool FileIo::Lock(NativeHandle handle, FileError& error) {
+  if (RetryInterrupted([&] { return ::flock(handle, LOCK_EX | LOCK_NB); }) == 0) {
+    return true;
+  }
+  switch (errno) {
+    case EWOULDBLOCK:
+      error = FileError::Busy;
+      break;
+    // What NFS without its lock service, and file systems without locks, answer.
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+      error = FileError::Unsupported;
+      break;
+    default:
+      error = ErrorFrom(errno);
+  }
+  return false;
 }
 
 namespace {
@@ -331,26 +349,6 @@ bool FileIo::Remove(const std::string& path, FileError& error) {
   return ::unlink(path.c_str()) == 0 || Failed(error);
 }
 
-bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
-                       std::vector<std::string>& names, FileError& error) {
-  // Linux has no listing by pattern: the entries go by as the folder gives them, and only their
-  // names are looked at.
-  struct CloseListing {
-    void operator()(DIR* listing) const { ::closedir(listing); }
-  };
-  const std::unique_ptr<DIR, CloseListing> listing(::opendir(folder.c_str()));
-  if (listing == nullptr) {
-    return Failed(error);
-  }
-  errno = 0;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  return errno == 0 || Failed(error);
-}
-
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0) {
@@ -370,22 +368,21 @@ bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
     return Failed(error);
   }
   // The lock is held while the file is removed, so a writer that waits for it finds its name
-  // gone and takes another.
+  // gone and takes another. Without it (Busy, or a file system that keeps no locks, where no
+  // writer could mark its file either) nothing tells an abandoned file, and none is taken.
   struct stat opened {};
   bool removed = false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = errno == EWOULDBLOCK ? FileError::Busy : ErrorFrom(errno);
-  } else if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || !ours(opened) ||
-             opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-    error = FileError::Busy;
-  } else {
-    removed = ::unlink(path.c_str()) == 0 || Failed(error);
+  if (Lock(fd, error)) {
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || !ours(opened) ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+      error = FileError::Busy;
+    } else {
+      removed = ::unlink(path.c_str()) == 0 || Failed(error);
+    }
   }
   ::close(fd);
   return removed;
 }
-
-void FileIo::RestoreCutReplace(const std::string&) {}
 
 std::string FileIo::ResolveLinks(const std::string& path) {
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/platform/files.h"
+#include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/wide_text.h"
 
@@ -214,6 +215,11 @@ bool FileIo::Hold(NativeHandle, const std::string&, NativeHandle&, FileError& er
   return false;
 }
 
+bool FileIo::Lock(NativeHandle, FileError& error) {
+  error = FileError::Unsupported;
+  return false;
+}
+
 namespace {
 
 struct LocalFreer {
@@ -251,29 +257,38 @@ bool OwnedBy(HANDLE handle, PSID owner) {
 }  // namespace
 
 // The new file takes the old one's access list; a file of another owner, whom this user cannot
-// make the owner of a new file, is written in place instead.
+// make the owner of a new file, is written in place instead. A volume without security (FAT,
+// exFAT) has nothing to keep: its files are replaced as they are.
 bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError& error) {
   const SystemPath wide(model);
   if (!wide.ok()) {
     error = kNoMemoryForPath;
     return false;
   }
+  FoundSecurity found;
+  found.volumeAnswered = GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr,
+                                                       &found.volumeFlags, nullptr, 0) != FALSE;
   PSID owner = nullptr;
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
-                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                            &access, nullptr, &descriptor) != ERROR_SUCCESS) {
-    error = FileError::Unsupported;
-    return false;
-  }
-  const std::unique_ptr<void, LocalFreer> freed(descriptor);
+  found.read = GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
+                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                     &owner, nullptr, &access, nullptr,
+                                     &descriptor) == ERROR_SUCCESS;
+  const std::unique_ptr<void, LocalFreer> freed(found.read ? descriptor : nullptr);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
-  if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || owner == nullptr ||
-      !OwnedBy(handle, owner)) {
-    error = FileError::Unsupported;
-    return false;
+  found.read = found.read && GetSecurityDescriptorControl(descriptor, &control, &revision);
+  found.hasOwner = found.read && owner != nullptr;
+  found.sameOwner = found.hasOwner && OwnedBy(handle, owner);
+  switch (SecurityToKeepFor(found)) {
+    case SecurityToKeep::Nothing:
+      return true;
+    case SecurityToKeep::Unkeepable:
+      error = FileError::Unsupported;
+      return false;
+    case SecurityToKeep::AccessList:
+      break;
   }
   // A protected list keeps only its own entries; any other also takes the folder's inherited ones
   // again, as the old file did.
@@ -444,31 +459,6 @@ bool FileIo::Remove(const std::string& path, FileError& error) {
   return DeleteFileW(wide.c_str()) || Failed(error);
 }
 
-bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
-                       std::vector<std::string>& names, FileError& error) {
-  // The system matches the pattern: the other entries of a large folder never reach the program.
-  std::wstring pattern = ExtendedLengthPath(folder);
-  if (!pattern.ends_with(L'\\')) {
-    pattern += L'\\';
-  }
-  pattern += WideFromUtf8(prefix);
-  pattern += L'*';
-  WIN32_FIND_DATAW found{};
-  const HANDLE first =
-      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (first == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_FILE_NOT_FOUND || Failed(error);
-  }
-  struct FindCloser {
-    void operator()(HANDLE find) const { FindClose(find); }
-  };
-  const std::unique_ptr<void, FindCloser> find(first);
-  do {
-    names.push_back(Utf8FromWide(found.cFileName));
-  } while (FindNextFileW(find.get(), &found));
-  return GetLastError() == ERROR_NO_MORE_FILES || Failed(error);
-}
-
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
   const SystemPath wide(path);
   if (!wide.ok()) {
@@ -512,38 +502,6 @@ bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
   return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
                                     sizeof disposition) ||
          Failed(error);
-}
-
-void FileIo::RestoreCutReplace(const std::string& target) {
-  const std::size_t nameStart = target.find_last_of(kPathSeparators) + 1;
-  const std::string folder = nameStart == 0 ? std::string(".") : target.substr(0, nameStart);
-  const std::string targetName = target.substr(nameStart);
-  std::vector<std::string> names;
-  FileError error = FileError::None;
-  if (!FindNames(folder, CutReplaceBackupPrefixOf(targetName), names, error)) {
-    return;
-  }
-  // Of several backups the newest is the one a cut replace left last.
-  std::string newest;
-  FILETIME newestTime{};
-  for (const std::string& name : names) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!IsCutReplaceBackupOf(name, targetName) ||
-        !GetFileAttributesExW(SystemPath(target.substr(0, nameStart) + name).c_str(),
-                              GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      continue;
-    }
-    if (newest.empty() || CompareFileTime(&data.ftLastWriteTime, &newestTime) > 0) {
-      newest = name;
-      newestTime = data.ftLastWriteTime;
-    }
-  }
-  // Never over a file that has come to the target meanwhile.
-  if (!newest.empty()) {
-    MoveFileExW(SystemPath(target.substr(0, nameStart) + newest).c_str(),
-                SystemPath(target).c_str(), MOVEFILE_WRITE_THROUGH);
-  }
 }
 
 std::string FileIo::ResolveLinks(const std::string& path) {
