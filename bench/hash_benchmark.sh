@@ -130,8 +130,8 @@ big_bytes=$((big_mib << 20))
 # time, which on a machine shared with other work credits it with the time it waited for a core.
 openssl_limit() {
   local kilobytes
-  kilobytes=$(openssl speed -elapsed -multi "$cores" -seconds 2 -evp sha1 -bytes $((1 << $1)) 2>/dev/null |
-    awk '/^sha1/ { sub(/k$/, "", $NF); print $NF }')
+  kilobytes=$(openssl speed -elapsed -multi "$cores" -seconds 2 -evp sha1 -bytes $((1 << $1)) \
+    2>/dev/null | awk '/^sha1/ { sub(/k$/, "", $NF); print $NF }')
   echo "$kilobytes / 1000000" | bc -l
 }
 echo

@@ -64,9 +64,9 @@ class PieceWorkers {
  private:
   struct Slot {
     std::atomic<bool> ready{false};
-    // The thread that claimed the batch a window after this slot's sleeps here until the consumer
-    // is done with this one. A count, not a flag: a thread woken for an earlier turn of the slot
-    // may not have left its wait yet when the next one begins to wait.
+    // A thread that claimed the slot's next batch (one window on) sleeps here until the consumer
+    // is done with the present one. A count, not a flag: a thread woken for an earlier turn of
+    // the slot may not have left its wait yet when the next one begins to wait.
     std::atomic<int> claimersWaiting{0};
     std::condition_variable freed;
     PieceReader::Outcome outcome;
