@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Piece hashing speed of torrent_make beside mktorrent (one hashing thread per processor) and
-# transmission-create, as whole processes on the same page-cached data, in one run:
+# Piece hashing speed of torrent_make beside the machine's all-core SHA-1 limit, mktorrent (one
+# hashing thread per processor) and transmission-create, as whole processes on the same page-cached
+# data, in one run. First, for the 4 GiB file at 16 KiB, 1 MiB and 64 MiB pieces, alternating
+# ROUNDS times: `openssl speed -multi N -evp sha1` on piece-sized blocks and bench/hash_driver
+# (HashPieces in process beside an all-core SHA-1 loop over piece-sized buffers). Then:
 #   - a 4 GiB file with 1 MiB, 256 KiB and 64 MiB pieces (peak memory against piece length),
 #   - 20,000 files of 1 to 64 KiB in nested folders with 1 MiB pieces,
 #   - a 256 MiB file with 1 MiB pieces (start-up and first piece),
@@ -20,8 +23,10 @@ rounds=${ROUNDS:-3}
 big_mib=${BIG_MIB:-4096}
 small_count=${SMALL_FILES:-20000}
 make_tool=$build/tools/torrent_make
+hash_driver=$build/bench/hash_driver
 [ -x "$make_tool" ] || { echo "build torrent_make first ($make_tool)" >&2; exit 1; }
-for tool in mktorrent transmission-create python3 bc taskset cmake ninja; do
+[ -x "$hash_driver" ] || { echo "build hash_driver first ($hash_driver)" >&2; exit 1; }
+for tool in mktorrent transmission-create openssl python3 bc taskset cmake ninja; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (Debian package time)" >&2; exit 1; }
@@ -119,6 +124,39 @@ set_of_runs() {
 }
 
 big_bytes=$((big_mib << 20))
+
+# openssl_limit LOG2: GB/s of `openssl speed` on every processor, on blocks of one piece. Divided
+# by the elapsed time as the other figures are: by default openssl divides by its processes' CPU
+# time, which on a machine shared with other work credits it with the time it waited for a core.
+openssl_limit() {
+  local kilobytes
+  kilobytes=$(openssl speed -elapsed -multi "$cores" -seconds 2 -evp sha1 -bytes $((1 << $1)) \
+    2>/dev/null | awk '/^sha1/ { sub(/k$/, "", $NF); print $NF }')
+  echo "$kilobytes / 1000000" | bc -l
+}
+echo
+echo "the SHA-1 limit beside HashPieces, alternating, $rounds times each (medians and the share of"
+echo "the limit; openssl's share divides HashPieces by openssl's figure of the same pass)"
+for log2 in 14 20 26; do
+  openssl_figures=() driver_figures=() limit_figures=()
+  for _ in $(seq "$rounds"); do
+    openssl_figures+=("$(openssl_limit "$log2")")
+    read -r limit ours < <("$hash_driver" 3 $((1 << log2)) "$work/big.bin" |
+      sed -n 's/^limit \([0-9.]*\) GB\/s, HashPieces \([0-9.]*\) GB\/s.*/\1 \2/p')
+    limit_figures+=("$limit") driver_figures+=("$ours")
+  done
+  python3 - "$log2" "${openssl_figures[*]}" "${limit_figures[*]}" "${driver_figures[*]}" <<'PY'
+import statistics, sys
+log2 = int(sys.argv[1])
+openssl, limit, ours = ([float(x) for x in arg.split()] for arg in sys.argv[2:5])
+print("  piece length %-9d openssl speed %6.2f GB/s   in-process limit %6.2f GB/s   "
+      "HashPieces %6.2f GB/s: %.2f of the in-process limit, %.2f of openssl's"
+      % (1 << log2, statistics.median(openssl), statistics.median(limit), statistics.median(ours),
+         statistics.median(o / l for o, l in zip(ours, limit)),
+         statistics.median(o / s for o, s in zip(ours, openssl))))
+PY
+done
+
 echo
 echo "best of $rounds; ratio = peer time / torrent_make time"
 set_of_runs "single file of $big_mib MiB" "$work/big.bin" "$big_bytes" 20

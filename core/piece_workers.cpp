@@ -52,8 +52,10 @@ PieceWorkers::~PieceWorkers() { Stop(); }
 void PieceWorkers::Stop() {
   stopRequested_.store(true, std::memory_order_relaxed);
   // Moves the window so that the threads waiting for it wake and see the request.
-  released_.fetch_add(static_cast<std::int64_t>(window_), std::memory_order_release);
-  Announce(windowMoved_);
+  released_.fetch_add(static_cast<std::int64_t>(window_));
+  for (std::size_t i = 0; i < window_; ++i) {
+    Announce(slots_[i].freed);
+  }
   for (std::thread& thread : threads_) {
     thread.join();
   }
@@ -62,38 +64,46 @@ void PieceWorkers::Stop() {
 
 void PieceWorkers::Work(PieceReader& reader) {
   const auto window = static_cast<std::int64_t>(window_);
+  const auto inWindow = [&](std::int64_t batch) { return batch < released_.load() + window; };
   for (;;) {
     const std::int64_t batch = nextBatch_.fetch_add(1, std::memory_order_relaxed);
     if (batch >= batches_.count) {
       return;
     }
-    {
+    Slot& slot = SlotOf(batch);
+    if (!inWindow(batch)) {
       std::unique_lock lock(mutex_);
-      windowMoved_.wait(lock, [&] {
-        return batch < released_.load(std::memory_order_acquire) + window;
-      });
+      slot.claimersWaiting.fetch_add(1);
+      slot.freed.wait(lock, [&] { return inWindow(batch); });
+      slot.claimersWaiting.fetch_sub(1, std::memory_order_relaxed);
     }
     if (stopRequested_.load(std::memory_order_relaxed)) {
       return;
     }
-    Slot& slot = SlotOf(batch);
     slot.outcome =
         reader.Hash(batches_.FirstPiece(batch), batches_.PiecesIn(batch), slot.digests.get());
-    slot.ready.store(true, std::memory_order_release);
-    Announce(batchReady_);
+    slot.ready.store(true);
+    if (consumerWaitsFor_.load() == batch) {
+      Announce(batchReady_);
+    }
   }
 }
 
 BatchResult PieceWorkers::Take(std::int64_t batch) {
   if (batch > 0) {
-    SlotOf(batch - 1).ready.store(false, std::memory_order_relaxed);
-    released_.store(batch, std::memory_order_release);
-    Announce(windowMoved_);
+    Slot& done = SlotOf(batch - 1);
+    done.ready.store(false, std::memory_order_relaxed);
+    released_.store(batch);
+    if (done.claimersWaiting.load() > 0) {
+      Announce(done.freed);
+    }
   }
   Slot& slot = SlotOf(batch);
-  {
+  if (!slot.ready.load(std::memory_order_acquire)) {
     std::unique_lock lock(mutex_);
-    batchReady_.wait(lock, [&] { return slot.ready.load(std::memory_order_acquire); });
+    consumerWaitsFor_.store(batch);
+    batchReady_.wait(lock, [&] { return slot.ready.load(); });
+    consumerWaitsFor_.store(-1, std::memory_order_relaxed);
   }
   return {.outcome = slot.outcome, .digests = slot.digests.get()};
 }

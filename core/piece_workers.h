@@ -64,13 +64,18 @@ class PieceWorkers {
  private:
   struct Slot {
     std::atomic<bool> ready{false};
+    // A thread that claimed the slot's next batch (one window on) sleeps here until the consumer
+    // is done with the present one. A count, not a flag: a thread woken for an earlier turn of
+    // the slot may not have left its wait yet when the next one begins to wait.
+    std::atomic<int> claimersWaiting{0};
+    std::condition_variable freed;
     PieceReader::Outcome outcome;
     std::unique_ptr<Sha1Digest[]> digests;
   };
 
   void Work(PieceReader& reader);
   void Stop();
-  // Wakes the waiters of `change` after a value they wait on was stored.
+  // Wakes the waiter of `change` after a value it waits on was stored and it was seen waiting.
   void Announce(std::condition_variable& change);
   Slot& SlotOf(std::int64_t batch) {
     return slots_[static_cast<std::size_t>(batch % static_cast<std::int64_t>(window_))];
@@ -84,8 +89,12 @@ class PieceWorkers {
   std::atomic<bool> stopRequested_{false};
   // Waiting goes through a condition variable rather than std::atomic::wait: libstdc++ 12 builds
   // that wait where the system has no futex, as on Windows, and there it can miss a wake-up.
+  // A waiter says what it waits for before it looks, and a thread that changes a value wakes
+  // someone only when it sees a waiter for it (both sides sequentially consistent, so one of the
+  // two sees the other): a batch handed over or a window moved costs no lock and no system call
+  // while nobody waits, and wakes only the thread that waits for that batch.
   std::mutex mutex_;
-  std::condition_variable windowMoved_;
+  std::atomic<std::int64_t> consumerWaitsFor_{-1};  // the batch Take sleeps on, or -1
   std::condition_variable batchReady_;
   std::vector<std::unique_ptr<PieceReader>> readers_;
   std::vector<std::thread> threads_;

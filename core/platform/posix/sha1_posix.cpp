@@ -2,12 +2,29 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
+
 namespace seedcraft {
+namespace {
+
+struct DigestFree {
+  void operator()(EVP_MD* digest) const { EVP_MD_free(digest); }
+};
+
+// The SHA-1 implementation fetched once for the process. EVP_sha1() names it only: each digest
+// started with it looks it up again under the library's global lock, which hashing threads that
+// finish a small piece every few microseconds contend for.
+const EVP_MD* Sha1Algorithm() {
+  static const std::unique_ptr<EVP_MD, DigestFree> fetched(EVP_MD_fetch(nullptr, "SHA1", nullptr));
+  return fetched ? fetched.get() : EVP_sha1();
+}
+
+}  // namespace
 
 Sha1Digest Sha1(const void* data, std::size_t size) {
   Sha1Digest digest{};
   unsigned int length = 0;
-  EVP_Digest(data, size, digest.data(), &length, EVP_sha1(), nullptr);
+  EVP_Digest(data, size, digest.data(), &length, Sha1Algorithm(), nullptr);
   return digest;
 }
 
@@ -16,7 +33,7 @@ void Sha1Hasher::ContextDeleter::operator()(void* context) const {
 }
 
 Sha1Hasher::Sha1Hasher() : context_(EVP_MD_CTX_new()) {
-  if (context_ && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_.get()), EVP_sha1(),
+  if (context_ && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_.get()), Sha1Algorithm(),
                                     nullptr) != 1) {
     context_.reset();
   }
@@ -33,7 +50,7 @@ Sha1Digest Sha1Hasher::Finish() {
   unsigned int length = 0;
   auto* context = static_cast<EVP_MD_CTX*>(context_.get());
   EVP_DigestFinal_ex(context, digest.data(), &length);
-  EVP_DigestInit_ex(context, EVP_sha1(), nullptr);
+  EVP_DigestInit_ex(context, Sha1Algorithm(), nullptr);
   return digest;
 }
 
