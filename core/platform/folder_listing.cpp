@@ -17,16 +17,6 @@ bool FolderListing::Open(const std::string& path) {
   return true;
 }
 
-bool FolderListing::OpenChild(const FolderListing& parent, const std::string& name) {
-  entries_.clear();
-  next_ = 0;
-  if (!parent.handle_ || !OpenSystemChild(parent, name)) {
-    return false;
-  }
-  SortEntries();
-  return true;
-}
-
 void FolderListing::SortEntries() {
   // Each name is converted once, not at every comparison of a large folder.
   std::vector<std::pair<std::u16string, std::size_t>> keys;

@@ -41,8 +41,10 @@ class FolderListing {
 
   // Opens the folder at `path`, following links. False when it cannot be listed.
   bool Open(const std::string& path);
-  // Opens the entry `name` of `parent` as a folder, following links.
-  bool OpenChild(const FolderListing& parent, const std::string& name);
+  // The path that opens the entry `name` of this folder on its own, in the form the system
+  // took the folder's path in (so that it reaches the same entry however long it grows), for
+  // listing it while this listing is gone or on another thread.
+  std::string PathOf(const std::string& name) const;
 
   const FolderIdentity& identity() const { return identity_; }
 
@@ -61,7 +63,6 @@ class FolderListing {
   // `entries_` with its names, in any order; a system whose listing also tells kinds and sizes
   // may fill them in. On failure no folder is left open.
   bool OpenSystem(const std::string& path);
-  bool OpenSystemChild(const FolderListing& parent, const std::string& name);
   // Each system's own: fills in the kind and size of `item` where the listing did not.
   void Describe(FolderItem& item) const;
   void SortEntries();
