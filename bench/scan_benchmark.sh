@@ -50,35 +50,21 @@ for name, folders in (("empty", 2000), ("flat", 1)):
 PY
 sync
 
-settle() {
+before_run() {
   if [ "$cold" = 1 ]; then
     sync
     echo 3 >/proc/sys/vm/drop_caches
   fi
 }
-
-# best_of COMMAND...: the best wall time of $rounds runs, in seconds.
-best_of() {
-  local best=""
-  for _ in $(seq "$rounds"); do
-    rm -f "$work/out.torrent"
-    settle
-    local start end elapsed
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    elapsed=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" = 1 ]; then best=$elapsed; fi
-  done
-  printf '%.3f' "$best"
-}
+# shellcheck source=bench/bench_content.sh
+source "$root/bench/bench_content.sh"
 
 # The scan alone: the fastest of $rounds scans in one process (each after a cache drop when
 # cold, so one scan per process then).
 scan_time() {
   local best="" time
   for _ in $(seq "$rounds"); do
-    settle
+    before_run
     time=$("$1" 1 "$2" | sed 's/.*"fastest": \([0-9.]*\).*/\1/')
     if [ -z "$best" ] || [ "$(echo "$time < $best" | bc -l)" = 1 ]; then best=$time; fi
   done
