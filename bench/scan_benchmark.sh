@@ -71,8 +71,10 @@ scan_time() {
   printf '%.3f' "$best"
 }
 
+# run_set LABEL CONTENT PEER_ROUNDS: the peers take minutes on 200,000 files (mktorrent's time
+# grows with the square of the count), so they may run fewer rounds there.
 run_set() {
-  local label=$1 content=$2
+  local label=$1 content=$2 peer_rounds=$3
   local scan ours mk tr base_scan base_ours
   [ "$cold" = 1 ] || find "$content" -type f -exec cat {} + >/dev/null
   scan=$(scan_time "$scan_tool" "$content")
@@ -81,8 +83,8 @@ run_set() {
     base_scan=$(scan_time "$base/bench/scan_driver" "$content")
     base_ours=$(best_of "$base/tools/torrent_make" --folder --piece-length 65536 "$content" "$work/out.torrent")
   fi
-  mk=$(best_of mktorrent -l 16 -a http://t/ -o "$work/out.torrent" "$content")
-  tr=$(best_of transmission-create -s 64 -o "$work/out.torrent" "$content")
+  mk=$(rounds=$peer_rounds best_of mktorrent -l 16 -a http://t/ -o "$work/out.torrent" "$content")
+  tr=$(rounds=$peer_rounds best_of transmission-create -s 64 -o "$work/out.torrent" "$content")
   echo
   echo "$label, piece length 65536"
   printf '  %-34s %8s s\n' "ScanContent alone" "$scan"
@@ -94,6 +96,6 @@ run_set() {
 }
 
 echo "(ratio = peer's or earlier build's time / this build's; above 1 means this build is faster)"
-run_set "20,000 small files in 1,000 folders ($(du -sm "$work/small" | cut -f1) MiB)" "$work/small"
-run_set "200,000 empty files in 2,000 folders" "$work/empty"
-run_set "200,000 empty files in one folder" "$work/flat"
+run_set "20,000 small files in 1,000 folders ($(du -sm "$work/small" | cut -f1) MiB)" "$work/small" "$rounds"
+run_set "200,000 empty files in 2,000 folders" "$work/empty" 1
+run_set "200,000 empty files in one folder" "$work/flat" 1
