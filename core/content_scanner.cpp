@@ -1,6 +1,7 @@
 #include "core/content_scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/parallel_ranges.h"
 #include "core/platform/cpu.h"
 #include "core/platform/folder_listing.h"
 #include "core/platform/path_separator.h"
@@ -22,6 +24,8 @@ namespace {
 // Reading folders is waiting on the file system (a disk's queue, the kernel's locks), not
 // computing: a few readers fill it, more only contend.
 constexpr int kMostReaders = 8;
+// A folder with more entries than this asks for their kinds and sizes on several threads.
+constexpr std::size_t kEntriesPerThread = 4096;
 
 bool IsAborted(const AbortFlag& abortFlag) {
   return abortFlag.load(std::memory_order_relaxed) == 1;
@@ -169,11 +173,6 @@ class ContentWalk {
     }
   }
 
-  bool Stopping() {
-    const std::lock_guard lock(mutex_);
-    return stop_ || outOfMemory_;
-  }
-
   // Opens the task's folder and, when it is the first path to reach that folder, reads it.
   // Always leaves the task done, so that nobody waits for it for good.
   void Read(FolderTask& task) {
@@ -217,16 +216,32 @@ class ContentWalk {
     std::vector<std::unique_ptr<FolderTask>> children;
     const bool enterable = !listing.LiesOnKernelFileSystem();
     if (enterable) {
-      platform::FolderItem item;
-      while (!IsAborted(abortFlag_) && listing.Next(item)) {
+      std::vector<platform::FolderItem> items(listing.size());
+      std::atomic<bool> outOfMemory{false};
+      // An entry left untaken by an abort has no kind, which the walk passes over; the walk
+      // stops at the abort in any case.
+      ForEachRange(items.size(), kEntriesPerThread, [&](std::size_t first, std::size_t last) {
+        try {
+          for (std::size_t i = first; i < last && !IsAborted(abortFlag_); ++i) {
+            items[i] = listing.Take(i);
+          }
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+        }
+      });
+      if (outOfMemory) {
+        throw std::bad_alloc();
+      }
+      entries.reserve(items.size());
+      for (platform::FolderItem& item : items) {
+        if (IsAborted(abortFlag_)) {
+          break;
+        }
         if (item.kind == platform::FolderItemKind::Folder) {
           children.push_back(std::make_unique<FolderTask>(
               FolderTask{.path = listing.PathOf(item.name), .depth = depth + 1}));
         }
         entries.push_back({.name = std::move(item.name), .kind = item.kind, .size = item.size});
-        if (entries.size() % 256 == 0 && Stopping()) {
-          break;
-        }
       }
     }
     std::size_t child = 0;

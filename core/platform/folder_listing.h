@@ -53,8 +53,12 @@ class FolderListing {
   // whole tree without end, through the processes' root and current folders.
   bool LiesOnKernelFileSystem() const;
 
-  // The next entry with its kind and size, taken when it is asked for; false after the last.
-  bool Next(FolderItem& item);
+  // The number of entries.
+  std::size_t size() const { return entries_.size(); }
+  // Entry `index` with its kind and size, asked for when it is taken and moved out of the
+  // listing; each is taken at most once. Different entries may be taken on different threads at
+  // once, so that the kinds and sizes of a large folder are asked for in parallel.
+  FolderItem Take(std::size_t index);
 
  private:
   struct Handle;  // the open folder, one kind per operating system
@@ -70,7 +74,6 @@ class FolderListing {
   std::unique_ptr<Handle> handle_;
   FolderIdentity identity_;
   std::vector<FolderItem> entries_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace seedcraft::platform

@@ -197,9 +197,9 @@ void WalkOneByOne(const fs::path& folder, const std::string& prefix, int depth,
 }
 
 // Folders are read on several threads at once; what the walk finds must not depend on which
-// thread reads which folder first, whatever the tree: wide, nested, deeper than the limit, and
-// (where links can be made) folders reached twice, the first time at the deeper path, links
-// into the part below the depth limit, and links back up.
+// thread reads which folder first, whatever the tree: wide, nested, one large folder, deeper than
+// the limit, and (where links can be made) folders reached twice, the first time at the deeper
+// path, links into the part below the depth limit, and links back up.
 TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
   testing::TempDir dir;
   std::mt19937 random(18);
@@ -215,6 +215,13 @@ TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
     dir.WriteFile(parent + "/" + stems[random() % std::size(stems)] + "f" + std::to_string(i),
                   std::string(random() % 4, 'x'));
   }
+  // Large enough for the sizes of one folder to be asked for on several threads.
+  for (int i = 0; i < 10000; ++i) {
+    dir.WriteFile("c/many/" + std::string(stems[i % std::size(stems)]) + std::to_string(i),
+                  std::string(i % 3, 'z'));
+  }
+  dir.MakeFolder("c/many/sub/inner");
+  dir.WriteFile("c/many/sub/inner/last", "w");
   std::string deep = "c/deep";
   for (int level = 1; level <= 105; ++level) {
     deep += "/d";
@@ -241,7 +248,7 @@ TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
   Listed expected;
   WalkOneByOne(dir.path() / "c", "", 0, entered, expected);
   std::reverse(expected.begin(), expected.end());
-  ASSERT_GT(expected.size(), 1500u);
+  ASSERT_GT(expected.size(), 11500u);
   for (int run = 0; run < 3; ++run) {
     EXPECT_EQ(Scan(dir.Path("c")), expected) << "run " << run;
   }

@@ -114,7 +114,7 @@ bool FolderListing::LiesOnKernelFileSystem() const {
          std::end(kKernelFileSystems);
 }
 
-// Sizes are taken when an entry is reached, so that an abort does not wait for a whole folder.
+// Sizes are asked for when an entry is taken, so that an abort does not wait for a whole folder.
 void FolderListing::Describe(FolderItem& item) const {
   item.kind = FolderItemKind::Other;
   item.size = 0;
