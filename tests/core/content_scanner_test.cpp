@@ -215,8 +215,14 @@ TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
     dir.WriteFile(parent + "/" + stems[random() % std::size(stems)] + "f" + std::to_string(i),
                   std::string(random() % 4, 'x'));
   }
-  // Large enough for the sizes of one folder to be asked for on several threads.
-  for (int i = 0; i < 10000; ++i) {
+  // Large enough for the sizes of one folder to be asked for on several threads; under Wine
+  // making that many files takes half a minute, so there the folder stays small.
+#ifdef _WIN32
+  constexpr int kManyFiles = 500;
+#else
+  constexpr int kManyFiles = 10000;
+#endif
+  for (int i = 0; i < kManyFiles; ++i) {
     dir.WriteFile("c/many/" + std::string(stems[i % std::size(stems)]) + std::to_string(i),
                   std::string(i % 3, 'z'));
   }
@@ -248,7 +254,7 @@ TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
   Listed expected;
   WalkOneByOne(dir.path() / "c", "", 0, entered, expected);
   std::reverse(expected.begin(), expected.end());
-  ASSERT_GT(expected.size(), 11500u);
+  ASSERT_GT(expected.size(), 1500u + kManyFiles);
   for (int run = 0; run < 3; ++run) {
     EXPECT_EQ(Scan(dir.Path("c")), expected) << "run " << run;
   }
