@@ -71,8 +71,8 @@ scan_time() {
   printf '%.3f' "$best"
 }
 
-# run_set LABEL CONTENT PEER_ROUNDS: the peers take minutes on 200,000 files (mktorrent's time
-# grows with the square of the count), so they may run fewer rounds there.
+# run_set LABEL CONTENT PEER_ROUNDS: the peers take minutes on 200,000 files (mktorrent more than
+# two), so they run there only with PEERS_EVERYWHERE=1, and once; 0 rounds leaves them out.
 run_set() {
   local label=$1 content=$2 peer_rounds=$3
   local scan ours mk tr base_scan base_ours
@@ -83,19 +83,23 @@ run_set() {
     base_scan=$(scan_time "$base/bench/scan_driver" "$content")
     base_ours=$(best_of "$base/tools/torrent_make" --folder --piece-length 65536 "$content" "$work/out.torrent")
   fi
-  mk=$(rounds=$peer_rounds best_of mktorrent -l 16 -a http://t/ -o "$work/out.torrent" "$content")
-  tr=$(rounds=$peer_rounds best_of transmission-create -s 64 -o "$work/out.torrent" "$content")
+  if [ "$peer_rounds" -gt 0 ]; then
+    mk=$(rounds=$peer_rounds best_of mktorrent -l 16 -a http://t/ -o "$work/out.torrent" "$content")
+    tr=$(rounds=$peer_rounds best_of transmission-create -s 64 -o "$work/out.torrent" "$content")
+  fi
   echo
   echo "$label, piece length 65536"
   printf '  %-34s %8s s\n' "ScanContent alone" "$scan"
   [ -z "$base" ] || printf '  %-34s %8s s   ratio %.2f\n' "ScanContent alone, before" "$base_scan" "$(echo "$base_scan / $scan" | bc -l)"
   printf '  %-34s %8s s\n' "torrent_make" "$ours"
   [ -z "$base" ] || printf '  %-34s %8s s   ratio %.2f\n' "torrent_make, before" "$base_ours" "$(echo "$base_ours / $ours" | bc -l)"
+  [ "$peer_rounds" -eq 0 ] && return
   printf '  %-34s %8s s   ratio %.2f\n' "mktorrent ($(nproc) threads)" "$mk" "$(echo "$mk / $ours" | bc -l)"
   printf '  %-34s %8s s   ratio %.2f\n' "transmission-create" "$tr" "$(echo "$tr / $ours" | bc -l)"
 }
 
+empty_peer_rounds=$([ "${PEERS_EVERYWHERE:-0}" = 1 ] && echo 1 || echo 0)
 echo "(ratio = peer's or earlier build's time / this build's; above 1 means this build is faster)"
 run_set "20,000 small files in 1,000 folders ($(du -sm "$work/small" | cut -f1) MiB)" "$work/small" "$rounds"
-run_set "200,000 empty files in 2,000 folders" "$work/empty" 1
-run_set "200,000 empty files in one folder" "$work/flat" 1
+run_set "200,000 empty files in 2,000 folders" "$work/empty" "$empty_peer_rounds"
+run_set "200,000 empty files in one folder" "$work/flat" "$empty_peer_rounds"
