@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -258,6 +260,39 @@ TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
   for (int run = 0; run < 3; ++run) {
     EXPECT_EQ(Scan(dir.Path("c")), expected) << "run " << run;
   }
+}
+
+// Folders are opened by their whole path on the reading threads; one longer than the system takes
+// in one call is still listed, as the walk through the folders one by one reached it.
+TEST(ContentScanner, ListsFilesBelowAPathLongerThanTheSystemTakesInOneCall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows paths are taken in their long form, without a length limit to test";
+#else
+  testing::TempDir dir;
+  dir.MakeFolder("c");
+  const std::string name(250, 'n');
+  // Made and removed relative to each folder: the paths are too long for the usual calls.
+  std::vector<int> folders = {::open(dir.Path("c").c_str(), O_RDONLY | O_DIRECTORY)};
+  std::string relative;
+  for (int level = 0; level < 20; ++level) {
+    ASSERT_EQ(::mkdirat(folders.back(), name.c_str(), 0700), 0);
+    folders.push_back(::openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_GE(folders.back(), 0);
+    relative += name + "/";
+  }
+  const int file = ::openat(folders.back(), "deep", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::write(file, "xyz", 3), 3);
+  ::close(file);
+  ASSERT_GT(relative.size(), 4096u);
+  const Listed expected = {{relative + "deep", 3}};
+  EXPECT_EQ(Scan(dir.Path("c")), expected);
+  ::unlinkat(folders.back(), "deep", 0);
+  for (std::size_t level = folders.size() - 1; level > 0; --level) {
+    ::close(folders[level]);
+    ::unlinkat(folders[level - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(folders[0]);
+#endif
 }
 
 // A link to /proc leads back to / through every process's root, without end in breadth; /sys
