@@ -20,11 +20,13 @@ PY
   find "$work/small" -type f -exec cat {} + >/dev/null
 }
 
-# best_of COMMAND...: the best wall time of $rounds runs, in seconds.
+# best_of COMMAND...: the best wall time of $rounds runs, in seconds. A script that defines
+# before_run has it called before each run, untimed.
 best_of() {
   local best=""
   for _ in $(seq "$rounds"); do
     rm -f "$work/out.torrent"
+    if declare -F before_run >/dev/null; then before_run; fi
     local start end elapsed
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }

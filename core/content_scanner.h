@@ -25,7 +25,8 @@ inline constexpr std::int32_t kScanDepthLimit = 100;
 // second link to a folder already listed adds nothing, and folders of the kernel's own file
 // systems (/proc, /sys and the like) are not entered. Stops at the next entry once the abort
 // flag is 1, keeping what was found. A folder that cannot be listed contributes nothing. False
-// only when memory ran out; `entries` is then unchanged.
+// only when memory ran out; `entries` is then unchanged. A few threads of its own read folders
+// ahead of the walk; what it finds, and in which order, is the same as reading them one by one.
 bool ScanContent(const std::string& folder, const std::string& relativePrefix, std::int32_t depth,
                  std::vector<ScanEntry>& entries, const AbortFlag& abortFlag);
 

@@ -9,18 +9,7 @@ namespace seedcraft::platform {
 
 bool FolderListing::Open(const std::string& path) {
   entries_.clear();
-  next_ = 0;
   if (!OpenSystem(path)) {
-    return false;
-  }
-  SortEntries();
-  return true;
-}
-
-bool FolderListing::OpenChild(const FolderListing& parent, const std::string& name) {
-  entries_.clear();
-  next_ = 0;
-  if (!parent.handle_ || !OpenSystemChild(parent, name)) {
     return false;
   }
   SortEntries();
@@ -46,13 +35,10 @@ void FolderListing::SortEntries() {
   entries_ = std::move(sorted);
 }
 
-bool FolderListing::Next(FolderItem& item) {
-  if (!handle_ || next_ == entries_.size()) {
-    return false;
-  }
-  item = std::move(entries_[next_++]);
+FolderItem FolderListing::Take(std::size_t index) {
+  FolderItem item = std::move(entries_[index]);
   Describe(item);
-  return true;
+  return item;
 }
 
 }  // namespace seedcraft::platform

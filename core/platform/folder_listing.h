@@ -41,8 +41,10 @@ class FolderListing {
 
   // Opens the folder at `path`, following links. False when it cannot be listed.
   bool Open(const std::string& path);
-  // Opens the entry `name` of `parent` as a folder, following links.
-  bool OpenChild(const FolderListing& parent, const std::string& name);
+  // The path that opens the entry `name` of this folder on its own, in the form the system
+  // took the folder's path in (so that it reaches the same entry however long it grows), for
+  // listing it while this listing is gone or on another thread.
+  std::string PathOf(const std::string& name) const;
 
   const FolderIdentity& identity() const { return identity_; }
 
@@ -51,8 +53,12 @@ class FolderListing {
   // whole tree without end, through the processes' root and current folders.
   bool LiesOnKernelFileSystem() const;
 
-  // The next entry with its kind and size, taken when it is asked for; false after the last.
-  bool Next(FolderItem& item);
+  // The number of entries.
+  std::size_t size() const { return entries_.size(); }
+  // Entry `index` with its kind and size, asked for when it is taken and moved out of the
+  // listing; each is taken at most once. Different entries may be taken on different threads at
+  // once, so that the kinds and sizes of a large folder are asked for in parallel.
+  FolderItem Take(std::size_t index);
 
  private:
   struct Handle;  // the open folder, one kind per operating system
@@ -61,7 +67,6 @@ class FolderListing {
   // `entries_` with its names, in any order; a system whose listing also tells kinds and sizes
   // may fill them in. On failure no folder is left open.
   bool OpenSystem(const std::string& path);
-  bool OpenSystemChild(const FolderListing& parent, const std::string& name);
   // Each system's own: fills in the kind and size of `item` where the listing did not.
   void Describe(FolderItem& item) const;
   void SortEntries();
@@ -69,7 +74,6 @@ class FolderListing {
   std::unique_ptr<Handle> handle_;
   FolderIdentity identity_;
   std::vector<FolderItem> entries_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace seedcraft::platform

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +21,7 @@
 #include "core/listing_order.h"
 #include "core/platform/folder_listing.h"
 #include "core/platform/path_separator.h"
+#include "core/utf8_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -167,6 +173,126 @@ TEST(ContentScanner, ListsAFolderReachedThroughSeveralLinksOnce) {
   // Found as a/y, link-to-real/x; b, link-to-real/again and real add nothing.
   const Listed expected = {{"link-to-real/x", 1}, {"a/y", 2}};
   EXPECT_EQ(Scan(dir.Path("c")), expected);
+}
+
+// The walk one folder at a time, as plainly as it can be written: names in listing order, links
+// followed, each folder (by where it really lies) entered the first time this order meets it.
+void WalkOneByOne(const fs::path& folder, const std::string& prefix, int depth,
+                  std::set<fs::path>& entered, Listed& found) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(Utf8FromPath(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return ListsBefore(a, b); });
+  for (const std::string& name : names) {
+    const fs::path path = folder / PathFromUtf8(name);
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_regular_file(status)) {
+      found.emplace_back(prefix + name, static_cast<std::int64_t>(fs::file_size(path)));
+    } else if (fs::is_directory(status) && depth + 1 < kScanDepthLimit &&
+               entered.insert(fs::canonical(path)).second) {
+      WalkOneByOne(path, prefix + name + platform::kPathSeparator, depth + 1, entered, found);
+    }
+  }
+}
+
+// Folders are read on several threads at once; what the walk finds must not depend on which
+// thread reads which folder first, whatever the tree: wide, nested, one large folder, deeper than
+// the limit, and (where links can be made) folders reached twice, the first time at the deeper
+// path, links into the part below the depth limit, and links back up.
+TEST(ContentScanner, FindsInTheOrderOfTheWalkOneFolderAtATime) {
+  testing::TempDir dir;
+  std::mt19937 random(18);
+  const char* const stems[] = {"a", "B", "_x", "Z", "\u0451", "\u044f", "data.bin", ".git"};
+  std::vector<std::string> folders = {"c"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string& parent = folders[random() % folders.size()];
+    folders.push_back(parent + "/" + stems[random() % std::size(stems)] + std::to_string(i));
+    dir.MakeFolder(folders.back());
+  }
+  for (int i = 0; i < 1500; ++i) {
+    const std::string& parent = folders[random() % folders.size()];
+    dir.WriteFile(parent + "/" + stems[random() % std::size(stems)] + "f" + std::to_string(i),
+                  std::string(random() % 4, 'x'));
+  }
+  // Large enough for the sizes of one folder to be asked for on several threads; under Wine
+  // making that many files takes half a minute, so there the folder stays small.
+#ifdef _WIN32
+  constexpr int kManyFiles = 500;
+#else
+  constexpr int kManyFiles = 10000;
+#endif
+  for (int i = 0; i < kManyFiles; ++i) {
+    dir.WriteFile("c/many/" + std::string(stems[i % std::size(stems)]) + std::to_string(i),
+                  std::string(i % 3, 'z'));
+  }
+  dir.MakeFolder("c/many/sub/inner");
+  dir.WriteFile("c/many/sub/inner/last", "w");
+  std::string deep = "c/deep";
+  for (int level = 1; level <= 105; ++level) {
+    deep += "/d";
+    dir.WriteFile(deep + "/at" + std::to_string(level), std::string(level % 3, 'y'));
+  }
+#ifndef _WIN32
+  std::mt19937 pick(7);
+  for (int i = 0; i < 40; ++i) {
+    const std::string& from = folders[pick() % folders.size()];
+    const std::string& to = folders[pick() % folders.size()];
+    fs::create_directory_symlink(dir.Path(to), dir.Path(from + "/link" + std::to_string(i)));
+  }
+  // Reached first here, at depth 1, and again at depth 97 through the real path below.
+  std::string level97 = "c/deep";
+  for (int level = 1; level <= 97; ++level) {
+    level97 += "/d";
+  }
+  fs::create_directory_symlink(dir.Path(level97), dir.Path("c/-first"));
+  fs::create_directory_symlink(dir.Path(level97), dir.Path("c/zz-again"));
+  fs::create_directory_symlink(dir.Path("c"), dir.Path(level97 + "/d/back-to-top"));
+  fs::create_directory_symlink("..", dir.Path("c/deep/up"));
+#endif
+  std::set<fs::path> entered = {fs::canonical(dir.path() / "c")};
+  Listed expected;
+  WalkOneByOne(dir.path() / "c", "", 0, entered, expected);
+  std::reverse(expected.begin(), expected.end());
+  ASSERT_GT(expected.size(), 1500u + kManyFiles);
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(Scan(dir.Path("c")), expected) << "run " << run;
+  }
+}
+
+// Folders are opened by their whole path on the reading threads; one longer than the system takes
+// in one call is still listed, as the walk through the folders one by one reached it.
+TEST(ContentScanner, ListsFilesBelowAPathLongerThanTheSystemTakesInOneCall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows paths are taken in their long form, without a length limit to test";
+#else
+  testing::TempDir dir;
+  dir.MakeFolder("c");
+  const std::string name(250, 'n');
+  // Made and removed relative to each folder: the paths are too long for the usual calls.
+  std::vector<int> folders = {::open(dir.Path("c").c_str(), O_RDONLY | O_DIRECTORY)};
+  std::string relative;
+  for (int level = 0; level < 20; ++level) {
+    ASSERT_EQ(::mkdirat(folders.back(), name.c_str(), 0700), 0);
+    folders.push_back(::openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_GE(folders.back(), 0);
+    relative += name + "/";
+  }
+  const int file = ::openat(folders.back(), "deep", O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(::write(file, "xyz", 3), 3);
+  ::close(file);
+  ASSERT_GT(relative.size(), 4096u);
+  const Listed expected = {{relative + "deep", 3}};
+  EXPECT_EQ(Scan(dir.Path("c")), expected);
+  ::unlinkat(folders.back(), "deep", 0);
+  for (std::size_t level = folders.size() - 1; level > 0; --level) {
+    ::close(folders[level]);
+    ::unlinkat(folders[level - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(folders[0]);
+#endif
 }
 
 // A link to /proc leads back to / through every process's root, without end in breadth; /sys

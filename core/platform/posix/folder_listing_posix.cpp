@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/platform/folder_listing.h"
 
@@ -29,6 +31,7 @@ struct DirCloser {
 
 struct FolderListing::Handle {
   std::unique_ptr<DIR, DirCloser> dir;
+  std::string path;
 };
 
 FolderListing::FolderListing() = default;
@@ -61,21 +64,45 @@ std::unique_ptr<DIR, DirCloser> AdoptFolder(int fd, FolderIdentity& identity,
   return dir;
 }
 
+// The folder at `path`, or -1. A path beyond the system's length limit, as deep folders give, is
+// opened one part after the other, each relative to the folder before it.
+int OpenFolderPath(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), kFlags);
+  if (fd >= 0 || errno != ENAMETOOLONG) {
+    return fd;
+  }
+  int folder = ::open(path.starts_with('/') ? "/" : ".", kFlags);
+  std::size_t start = 0;
+  while (folder >= 0 && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    if (end > start) {
+      const int next = ::openat(folder, path.substr(start, end - start).c_str(), kFlags);
+      ::close(folder);
+      folder = next;
+    }
+    start = end + 1;
+  }
+  return folder;
+}
+
 }  // namespace
 
 bool FolderListing::OpenSystem(const std::string& path) {
-  auto dir =
-      AdoptFolder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), identity_, entries_);
-  handle_ = dir == nullptr ? nullptr : std::make_unique<Handle>(Handle{std::move(dir)});
+  auto dir = AdoptFolder(OpenFolderPath(path), identity_, entries_);
+  handle_ = dir == nullptr ? nullptr : std::make_unique<Handle>(Handle{std::move(dir), path});
   return handle_ != nullptr;
 }
 
-bool FolderListing::OpenSystemChild(const FolderListing& parent, const std::string& name) {
-  auto dir = AdoptFolder(::openat(::dirfd(parent.handle_->dir.get()), name.c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                         identity_, entries_);
-  handle_ = dir == nullptr ? nullptr : std::make_unique<Handle>(Handle{std::move(dir)});
-  return handle_ != nullptr;
+std::string FolderListing::PathOf(const std::string& name) const {
+  std::string path = handle_->path;
+  if (!path.ends_with('/')) {
+    path += '/';
+  }
+  return path + name;
 }
 
 bool FolderListing::LiesOnKernelFileSystem() const {
@@ -87,7 +114,7 @@ bool FolderListing::LiesOnKernelFileSystem() const {
          std::end(kKernelFileSystems);
 }
 
-// Sizes are taken when an entry is reached, so that an abort does not wait for a whole folder.
+// Sizes are asked for when an entry is taken, so that an abort does not wait for a whole folder.
 void FolderListing::Describe(FolderItem& item) const {
   item.kind = FolderItemKind::Other;
   item.size = 0;

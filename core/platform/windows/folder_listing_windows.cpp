@@ -114,11 +114,8 @@ bool FolderListing::OpenSystem(const std::string& path) {
   return handle_ != nullptr;
 }
 
-bool FolderListing::OpenSystemChild(const FolderListing& parent, const std::string& name) {
-  std::optional<ListedFolder> listed =
-      ListFolder(Inside(parent.handle_->folder.path, WideFromUtf8(name)), identity_, entries_);
-  handle_ = listed ? std::make_unique<Handle>(Handle{std::move(*listed)}) : nullptr;
-  return handle_ != nullptr;
+std::string FolderListing::PathOf(const std::string& name) const {
+  return Utf8FromWide(Inside(handle_->folder.path, WideFromUtf8(name)));
 }
 
 // Windows has no kernel tables mounted as folders that lead back into the tree.
