@@ -257,6 +257,9 @@ struct Walk {
   // nothing is kept for a save.
   bool counting = false;
   Counted counted;
+  // How well the top-level info dictionary kept for a save so far matches the one that clients
+  // read: the first under the key "info" as it is spelt, else one in another letter case.
+  int keptInfoMatch = 0;
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -445,6 +448,11 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   record.infoHash =
       ToHex(Sha1(walk.data + infoStart, static_cast<std::size_t>(position - infoStart)));
   if (childLevel != Level::Info) return;
+  // Every info dictionary gives the hash shown, by the lenient rule; a save keeps the one that
+  // clients read, so that the torrent it writes is the one they knew.
+  const int match = currentKey == "info" ? 2 : 1;
+  if (match <= walk.keptInfoMatch) return;
+  walk.keptInfoMatch = match;
   const bool readsAsUtf8 = walk.encodingChanges == encodingChangesAtInfo &&
                            walk.texts == textsAtInfo;
   record.loaded.info = readsAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
@@ -624,7 +632,8 @@ void DecodeValue(int depth, char containerType, std::int64_t last, const std::st
             .failed = failed,
             .texts = {},
             .counting = false,
-            .counted = {}};
+            .counted = {},
+            .keptInfoMatch = 0};
   DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
               nullptr);
 }
@@ -639,7 +648,8 @@ Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo&
             .failed = failed,
             .texts = {},
             .counting = true,
-            .counted = {}};
+            .counted = {},
+            .keptInfoMatch = 0};
   DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
   return walk.counted;
 }

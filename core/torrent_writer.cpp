@@ -34,10 +34,11 @@ std::string_view SingleFileName(const InfoSection& info) {
   return info.files.front().path.front();
 }
 
-// A record that would come out as invalid bencode or as a torrent without content is refused
-// before any file is touched: an empty text writes no bytes, so an empty name would leave the
-// key "name" without a value. A multi-file record without files writes no name at all.
-bool CanBeWritten(const TorrentInfo& record) {
+// A record whose info dictionary is written from the fields, and which would come out as invalid
+// bencode or as a torrent without content, is refused before any file is touched: an empty text
+// writes no bytes, so an empty name would leave the key "name" without a value. A multi-file
+// record without files writes no name at all.
+bool CanBeRebuilt(const TorrentInfo& record) {
   const InfoSection& info = record.info;
   if (info.pieces.empty()) {
     return false;
@@ -409,9 +410,13 @@ class Composed {
 
 // Composes the file and checks it with the loader, so that no file is put in place that the
 // loader would refuse.
+// A kept info dictionary is judged by what is written, not by the fields the lenient reading
+// took from the loaded file (a name it read as empty, say): it loaded once and goes back as it
+// stood. Only a new root folder name must not be empty, as no client takes a folder without one.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
-  if (kept.info.empty() && !EveryRebuiltFileHasAPath(record)) {
+  if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record)
+                        : NameEdited(record) && record.info.name.empty()) {
     return false;
   }
   return composed.Compose(record, digest, kept) && composed.Loads();
@@ -431,9 +436,6 @@ bool WriteBlocks(platform::OutputFile& file, std::string_view bytes) {
 }  // namespace
 
 bool WriteTorrent(const std::string& path, TorrentInfo& record) {
-  if (!CanBeWritten(record)) {
-    return false;
-  }
   const std::unique_ptr<std::uint8_t[]> digest(new (std::nothrow)
                                                    std::uint8_t[kDigestBufferSize]);
   if (digest == nullptr) {

@@ -787,6 +787,95 @@ TEST(TorrentWriter, ANameOrPrivateKeyGoesInBeforeTheFirstKeyThatSortsAfterIt) {
   }
 }
 
+// A kept info is judged by the file that is written, not by what the lenient reading made of it:
+// a name it read as empty (a text that stops at its first zero byte, a folder named only in the
+// spelling that clients prefer) goes back as it stood, with any edit but a new empty name.
+TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
+  const std::string pieces = "12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash);
+  struct Case {
+    const char* name;
+    std::string info;
+    void (*edit)(TorrentInfo&);
+    std::string writtenInfo;  // where it is not the loaded one
+  };
+  const std::string zeroName = "d6:lengthi5e4:name2:\0a"s + pieces + "e";
+  const std::string utf8Only = "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x"
+                               "10:name.utf-83:top" + pieces + "e";
+  const Case cases[] = {
+      {"a file name from a zero byte on", zeroName, [](TorrentInfo&) {}, ""},
+      {"a file name from a zero byte on, with a comment", zeroName,
+       [](TorrentInfo& r) { r.comment = "new"; }, ""},
+      {"a file name from a zero byte on, made private", zeroName,
+       [](TorrentInfo& r) { r.isPrivate = 1; },
+       "d6:lengthi5e4:name2:\0a"s + pieces + "7:privatei1ee"},
+      {"a folder named only in UTF-8", utf8Only, [](TorrentInfo&) {}, ""},
+      {"a folder named only in UTF-8, made private", utf8Only,
+       [](TorrentInfo& r) { r.isPrivate = 1; },
+       "d5:filesld6:lengthi5e4:pathl1:feee7:privatei1e4:\xe9" "ame1:x10:name.utf-83:top" +
+           pieces + "e"},
+      {"a folder named only in UTF-8, renamed", utf8Only,
+       [](TorrentInfo& r) { r.info.name = "new"; },
+       "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x10:name.utf-83:new" + pieces + "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", "d4:info" + c.info + "e"), record));
+    c.edit(record);
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    const std::string writtenInfo = c.writtenInfo.empty() ? c.info : c.writtenInfo;
+    const std::string written = ReadFile(dir.Path("t.torrent"));
+    EXPECT_NE(written.find("4:info" + writtenInfo + "e"), std::string::npos) << written;
+    TorrentInfo reloaded;
+    ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
+    EXPECT_EQ(reloaded.infoHash, Sha1Hex(writtenInfo));
+  }
+  TempDir dir;
+  const std::string loaded = "d4:infod5:filesld6:lengthi5e4:pathl1:feee4:name3:top" + pieces +
+                             "ee";
+  const std::string path = dir.WriteFile("t.torrent", loaded);
+  TorrentInfo record;
+  ASSERT_TRUE(LoadTorrent(path, record));
+  record.info.name.clear();
+  EXPECT_FALSE(WriteTorrent(path, record));
+  EXPECT_EQ(ReadFile(path), loaded);
+}
+
+// The lenient reading shows the hash of the last info dictionary anywhere; a save keeps the one
+// that clients read, the first top-level one under "info" spelt so, and writes no other.
+TEST(TorrentWriter, KeepsTheInfoThatClientsReadAmongSeveral) {
+  const std::string first = "d6:lengthi5e4:name5:first12:piece lengthi16384e6:pieces20:" +
+                            Raw(kAwkwardHash) + "e";
+  // Without a file of its own: two would not make a single-file torrent.
+  const std::string second =
+      "d12:piece lengthi16384e6:pieces20:" + Raw(kHelloHash) + "7:privatei1ee";
+  struct Case {
+    const char* name;
+    std::string loaded;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a repeated info key", "d4:info" + first + "4:info" + second + "e", second},
+      {"an info in another letter case before it", "d4:INFO" + second + "4:info" + first + "e",
+       first},
+      {"an info in another letter case after it", "d4:info" + first + "4:Info" + second + "e",
+       second},
+      {"an info nested in another dictionary", "d4:info" + first + "1:xd4:info" + second + "ee",
+       second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", c.loaded), record));
+    EXPECT_EQ(record.infoHash, Sha1Hex(c.shown));
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
+              "d13:creation datei0e8:encoding5:UTF-84:info" + first + "e");
+  }
+}
+
 // The bytes are checked before anything is touched, also where the target would be written in
 // place.
 TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
