@@ -125,6 +125,32 @@ def names_another_encoding(node, key=b""):
     return False
 
 
+def info_dictionaries(node):
+    """The dictionaries that the lenient reader may take for an info dictionary, anywhere: those
+    under an "info" key in any letter case, and a pair whose key is "files" right after one, which
+    it reads as the "files" marker and a second value of the "info" key. We show the hash of the
+    last of them, clients read the first top-level one under "info"."""
+    kind, content = node
+    if kind == "l":
+        return sum(info_dictionaries(item) for item in content)
+    count = 0
+    if kind == "d":
+        after_info = False
+        for key, item in content:
+            info = key.lower() == b"info" and item[0] == "d"
+            count += info or (after_info and key.lower() == b"files")
+            after_info = info
+            count += info_dictionaries(item)
+    return count
+
+
+def has_several_infos(data):
+    try:
+        return info_dictionaries(parse(data)) > 1
+    except (ValueError, IndexError):
+        return False
+
+
 def info_of(tree):
     return next((item for key, item in tree[1] if key == b"info"), None) if tree[0] == "d" else None
 
@@ -399,6 +425,18 @@ def make_seeds(root):
     info[1].sort()
     seeds.append(("utf8-spellings", encode(spelled)))
 
+    # Info dictionaries beside the one that libtorrent reads (the first top-level "info"): we show
+    # the hash of the last one, a save keeps libtorrent's.
+    other_info = copy.deepcopy(info_of(v1))
+    other_info[1] = [pair for pair in other_info[1] if pair[0] not in (b"files", b"name")]
+    other_info[1].append([b"private", ["i", b"1"]])
+    repeated = copy.deepcopy(v1)
+    repeated[1].append([b"info", copy.deepcopy(other_info)])
+    seeds.append(("repeated-info", encode(repeated)))
+    nested = copy.deepcopy(v1)
+    nested[1].append([b"x-other", ["d", [[b"info", copy.deepcopy(other_info)]]]])
+    seeds.append(("nested-info", encode(nested)))
+
     # Keys that the lenient reader applies wherever they stand, outside the info and in nested
     # dictionaries inside it.
     pieces = b"\x5a" * 40
@@ -520,8 +558,10 @@ class MutatedSavesPeersTest(unittest.TestCase):
             if code != 0:
                 continue
             counts["we load"] += 1
-            if view["v1"] and record["infoHash"] != view["v1"]:
+            if view["v1"] and record["infoHash"] != view["v1"] and not has_several_infos(data):
                 # Two readers that see two torrents: no save can keep what libtorrent read.
+                # Beside other info dictionaries the hash shown may be another one's by design;
+                # the saves must still keep libtorrent's.
                 faults["load: another info dictionary than libtorrent's"].append(
                     (index, name, record["infoHash"], data))
                 continue
