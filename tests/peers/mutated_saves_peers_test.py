@@ -151,6 +151,30 @@ def has_several_infos(data):
         return False
 
 
+def edited_info(info, name=None, private=None):
+    """The well-formed info dictionary `info` with an edit of the name or the private flag by the
+    writer's rule: every name key takes the new name, the "private" pairs go, and a pair that is
+    new goes in before the first key that sorts after it."""
+    def token(text):
+        return str(len(text)).encode() + b":" + text
+
+    pairs = StrictBencode(info).pairs()
+    new = []
+    if name is not None and not any(key.lower() in (b"name", b"name.utf-8") for key, _ in pairs):
+        new.append((b"name", token(b"name") + token(name)))
+    if private:
+        new.append((b"private", b"7:privatei1e"))
+    edited = b"d"
+    for key, value in pairs:
+        if private is not None and key.lower() == b"private":
+            continue
+        while new and new[0][0] < key:
+            edited += new.pop(0)[1]
+        is_name = name is not None and key.lower() in (b"name", b"name.utf-8")
+        edited += token(key) + (token(name) if is_name else value)
+    return edited + b"".join(pair for _, pair in new) + b"e"
+
+
 def info_of(tree):
     return next((item for key, item in tree[1] if key == b"info"), None) if tree[0] == "d" else None
 
@@ -471,9 +495,7 @@ class MutatedSavesPeersTest(unittest.TestCase):
         return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), path, "--write",
                                out, *edits], capture_output=True, check=False).returncode
 
-    def info_loads_alone(self, path):
-        with open(path, "rb") as source:
-            info = dict(StrictBencode(source.read()).pairs()[::-1])[b"info"]
+    def loads_alone(self, path, info):
         alone = path + ".info"
         with open(alone, "wb") as target:
             target.write(b"d4:info" + info + b"e")
@@ -483,19 +505,28 @@ class MutatedSavesPeersTest(unittest.TestCase):
         """The faults of the saves of one mutant, as (kind, detail)."""
         faults = []
         out = path + ".saved"
+        with open(path, "rb") as source:
+            data = source.read()
+        info = None if rebuilt else dict(StrictBencode(data).pairs()[::-1])[b"info"]
 
-        def saved(label, *edits):
+        def saved(label, *edits, written=info):
+            """`written`: the info dictionary that the saved file must hold."""
             code = self.save(path, out, *edits)
             if code != 0:
                 # A rebuilt info may hold what no client takes (a file without a path), and an
-                # info that loads only with values read from outside it would be written as a
-                # file that does not load: the save refuses them.
-                if not (code == 2 and (rebuilt or not self.info_loads_alone(path))):
+                # info that loads only with values read from outside it, or that the lenient
+                # reader takes otherwise once edited (a key it reads as empty puts it out of
+                # step), would be written as a file that does not load: the save refuses them.
+                if not (code == 2 and (rebuilt or not self.loads_alone(path, written))):
                     faults.append((label + ": save refused", "exit %d" % code))
                 return None
             after = libtorrent_view(out)
             if after is None:
                 faults.append((label + ": libtorrent refuses the saved file", ""))
+            elif not rebuilt:
+                with open(out, "rb") as source:
+                    if dict(StrictBencode(source.read()).pairs()[::-1])[b"info"] != written:
+                        faults.append((label + ": the info is not edited so", ""))
             return after
 
         for label, edits in [("no edit", ()), ("comment", ("--comment", NEW_COMMENT))]:
@@ -512,7 +543,8 @@ class MutatedSavesPeersTest(unittest.TestCase):
 
         # The check box as the window shows it, turned over.
         checked = record["isPrivate"] != 1
-        after = saved("private", "--private", "1" if checked else "0")
+        after = saved("private", "--private", "1" if checked else "0",
+                      written=info and edited_info(info, private=checked))
         if after is not None and not rebuilt:
             if after["private"] != checked:
                 faults.append(("private: libtorrent does not see it", ""))
@@ -520,7 +552,8 @@ class MutatedSavesPeersTest(unittest.TestCase):
                 faults.append(("private: more changed", str(info_differences(view, after))))
 
         if record["multiFile"] == 1:
-            after = saved("name", "--name", NEW_NAME)
+            after = saved("name", "--name", NEW_NAME,
+                          written=info and edited_info(info, name=NEW_NAME.encode()))
             if after is not None and not rebuilt:
                 expected = renamed(view, NEW_NAME)
                 if after["name"] != NEW_NAME:
