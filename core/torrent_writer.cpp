@@ -409,10 +409,9 @@ class Composed {
 };
 
 // Composes the file and checks it with the loader, so that no file is put in place that the
-// loader would refuse.
-// A kept info dictionary is judged by what is written, not by the fields the lenient reading
-// took from the loaded file (a name it read as empty, say): it loaded once and goes back as it
-// stood. Only a new root folder name must not be empty, as no client takes a folder without one.
+// loader would refuse. A kept info dictionary is judged by what is written, not by the fields the
+// lenient reading took from the loaded file (a name it read as empty, say); only a new root
+// folder name must not be empty, as no client takes a folder without one.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
   if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record)
