@@ -142,15 +142,15 @@ KeptText TextOf(const LoadedFile& loaded, const KeptPair& pair) {
   return {Bytes(loaded, pair.key), Bytes(loaded, pair.pair), pair.describesInfo};
 }
 
-// The pairs of one dictionary in their keys' order, a key once: as in the lenient reading, its
-// last value wins.
+// The pairs of one dictionary in their keys' order, a key once: as clients read it, its first
+// value wins.
 KeptTexts Sorted(KeptTexts all) {
   std::stable_sort(all.begin(), all.end(),
                    [](const KeptText& a, const KeptText& b) { return a.key < b.key; });
   KeptTexts kept;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    const bool lastOfItsKey = i + 1 == all.size() || all[i + 1].key != all[i].key;
-    if (lastOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
+    const bool firstOfItsKey = i == 0 || all[i - 1].key != all[i].key;
+    if (firstOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
       kept.push_back(all[i]);
     }
   }
@@ -196,7 +196,7 @@ bool IsNameKey(std::string_view key) {
 // there was none); "private" goes, and comes back as 1 in its sorted place when set.
 std::string EditedInfo(std::string_view info, const TorrentInfo& record) {
   std::vector<DictionaryPair> pairs;
-  ListDictionaryPairs(info, kValueLevels, pairs);
+  ListDictionaryPairs(info, kDecoderLevels, pairs);
   const bool renamed = NameEdited(record);
   const bool privateEdited = PrivateEdited(record);
   bool nameToInsert =
@@ -245,7 +245,7 @@ KeptParts KeptPartsOf(const TorrentInfo& record) {
   }
   kept.pairs = SortedPairs(loaded, loaded.keptPairs);
   const std::string_view info = Bytes(loaded, loaded.info);
-  if (loaded.info.size > 0 && IsWellFormedValue(info, kValueLevels)) {
+  if (loaded.info.size > 0 && IsWellFormedValue(info, kDecoderLevels)) {
     if (NameEdited(record) || PrivateEdited(record)) {
       kept.editedInfo = EditedInfo(info, record);
       kept.info = kept.editedInfo;

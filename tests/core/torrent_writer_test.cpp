@@ -574,10 +574,11 @@ INSTANTIATE_TEST_SUITE_P(
             .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-84:info" + kHybridInfo +
                        "12:piece layers" + kPieceLayers + "8:url-listl8:http://uee",
             .sameInfoHash = true},
+        // As clients read it.
         RoundTripCase{
-            .name = "ARepeatedKeyKeepsItsLastValue",
+            .name = "ARepeatedKeyKeepsItsFirstValue",
             .loaded = "d1:xi1e" + kSmallInfo + "1:xi2ee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi2ee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi1ee",
             .sameInfoHash = true},
         RoundTripCase{
             .name = "PairsNotInStrictBencodeAreDropped",
@@ -863,6 +864,11 @@ TEST(TorrentWriter, KeepsTheInfoThatClientsReadAmongSeveral) {
        second},
       {"an info nested in another dictionary", "d4:info" + first + "1:xd4:info" + second + "ee",
        second},
+      // Clients read the first value of a file alone.
+      {"an info in a second top-level dictionary", "d4:info" + first + "ed4:info" + second + "e",
+       second},
+      {"pairs in a second top-level dictionary",
+       "d4:info" + first + "ed8:url-listl8:http://xe1:xd4:info" + second + "ee", second},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -873,6 +879,32 @@ TEST(TorrentWriter, KeepsTheInfoThatClientsReadAmongSeveral) {
     ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
     EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
               "d13:creation datei0e8:encoding5:UTF-84:info" + first + "e");
+  }
+}
+
+// The info goes back as clients read it, also where the lenient reading takes it otherwise.
+TEST(TorrentWriter, KeepsAnInfoThatTheWalkReadsOtherwise) {
+  const std::string pieces = "12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash);
+  struct Case {
+    const char* name;
+    std::string info;
+  };
+  const Case cases[] = {
+      // The walk stops entering containers at its nesting limit and closes the info early.
+      {"a value nested deeper than the walk goes",
+       "d6:lengthi5e4:name5:a.txt" + pieces + "1:x" + std::string(18, 'l') +
+           std::string(18, 'e') + "e"},
+      {"encodings named inside it, with ASCII texts",
+       "d8:encoding4:ansi6:lengthi5e4:name5:a.txt" + pieces + "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", "d4:info" + c.info + "e"), record));
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
+              "d13:creation datei0e8:encoding5:UTF-84:info" + c.info + "e");
   }
 }
 
