@@ -5,6 +5,7 @@
 #include <libtorrent/file_storage.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/bencode_reader.h"
 #include "core/hex_text.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
@@ -188,6 +190,20 @@ int InfoDictionaries(const lt::bdecode_node& node) {
   return count;
 }
 
+int Depth(const lt::bdecode_node& node) {
+  int deepest = 0;
+  if (node.type() == lt::bdecode_node::list_t) {
+    for (int i = 0; i < node.list_size(); ++i) deepest = std::max(deepest, Depth(node.list_at(i)));
+  } else if (node.type() == lt::bdecode_node::dict_t) {
+    for (int i = 0; i < node.dict_size(); ++i) {
+      deepest = std::max(deepest, Depth(node.dict_at(i).second));
+    }
+  } else {
+    return 0;
+  }
+  return deepest + 1;
+}
+
 // The editor rebuilds the info dictionary on purpose where its texts are in another encoding or
 // its bytes are not well-formed bencode; then a save only has to be accepted.
 bool RebuiltOnPurpose(const lt::bdecode_node& root, const TorrentInfo& record) {
@@ -320,10 +336,10 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   TorrentInfo record;
   if (!LoadTorrent(input, record)) return;
   // Two readers that see two torrents: no save could keep what libtorrent read. Beside other info
-  // dictionaries the hash shown may be another one's by design; the saves must still keep
-  // libtorrent's.
+  // dictionaries, or deeper than the walk goes (it then closes the info early), the hash shown may
+  // be another by design; the saves must still keep libtorrent's.
   const lt::sha1_hash& v1 = before->hashes.v1;
-  if (before->hashes.has_v1() && InfoDictionaries(root) == 1 &&
+  if (before->hashes.has_v1() && InfoDictionaries(root) == 1 && Depth(root) < kMaxDepth &&
       record.infoHash != ToHex(reinterpret_cast<const std::uint8_t*>(v1.data()), v1.size())) {
     Fail("load", "we read another info dictionary than libtorrent");
   }

@@ -144,9 +144,26 @@ def info_dictionaries(node):
     return count
 
 
-def has_several_infos(data):
+def depth(node):
+    kind, content = node
+    if kind == "l":
+        return 1 + max((depth(item) for item in content), default=0)
+    if kind == "d":
+        return 1 + max((depth(item) for _, item in content), default=0)
+    return 0
+
+
+# Containers nested deeper than this are not entered by the lenient walk, which then closes the
+# info dictionary early.
+WALK_LEVELS = 19
+
+
+def shows_another_hash(data):
+    """Whether the hash we show may be another than libtorrent's by our reader's rules: beside
+    other info dictionaries, or where the walk closes the info early."""
     try:
-        return info_dictionaries(parse(data)) > 1
+        tree = parse(data)
+        return info_dictionaries(tree) > 1 or depth(tree) >= WALK_LEVELS
     except (ValueError, IndexError):
         return False
 
@@ -461,6 +478,21 @@ def make_seeds(root):
     nested[1].append([b"x-other", ["d", [[b"info", copy.deepcopy(other_info)]]]])
     seeds.append(("nested-info", encode(nested)))
 
+    # An info under a key in another letter case after it, a value nested deeper than the lenient
+    # walk goes, encodings named inside the info, a repeated web seed (clients read the first).
+    def folder_info(name, path, pieces=b"\x11" * 20, extra=b""):
+        return (b"d5:filesld6:lengthi1e4:pathl1:" + path + b"eee" + extra + b"4:name1:" + name +
+                b"12:piece lengthi16384e6:pieces" + str(len(pieces)).encode() + b":" + pieces +
+                b"e")
+    seeds.append(("info-and-INFO", b"d4:info" + folder_info(b"a", b"x") + b"4:INFO" +
+                  folder_info(b"b", b"y") + b"e"))
+    seeds.append(("deep-value", b"d4:infod6:lengthi20000e4:name1:a12:piece lengthi16384e"
+                  b"6:pieces40:" + b"\x11" * 40 + b"1:x" + b"l" * 18 + b"e" * 18 + b"ee"))
+    seeds.append(("encoding-in-info",
+                  b"d4:info" + folder_info(b"a", b"x", extra=b"8:encoding4:ansi") + b"e"))
+    seeds.append(("repeated-web-seed", b"d4:info" + folder_info(b"a", b"x") +
+                  b"8:url-list10:http://A/x8:url-list10:http://B/xe"))
+
     # Keys that the lenient reader applies wherever they stand, outside the info and in nested
     # dictionaries inside it.
     pieces = b"\x5a" * 40
@@ -591,10 +623,10 @@ class MutatedSavesPeersTest(unittest.TestCase):
             if code != 0:
                 continue
             counts["we load"] += 1
-            if view["v1"] and record["infoHash"] != view["v1"] and not has_several_infos(data):
+            if view["v1"] and record["infoHash"] != view["v1"] and not shows_another_hash(data):
                 # Two readers that see two torrents: no save can keep what libtorrent read.
-                # Beside other info dictionaries the hash shown may be another one's by design;
-                # the saves must still keep libtorrent's.
+                # Beside other info dictionaries, or deeper than the walk goes, the hash shown
+                # may be another by design; the saves must still keep libtorrent's.
                 faults["load: another info dictionary than libtorrent's"].append(
                     (index, name, record["infoHash"], data))
                 continue
