@@ -408,14 +408,27 @@ class Composed {
   std::string bytes_;
 };
 
+// Whether clients read the info dictionary `info` as a folder's: it holds a list under "files".
+// The lenient reading may take it for one where they see a single file, whose name a new root
+// folder name would change (and which a hybrid's file tree then contradicts).
+bool IsFolderInfo(std::string_view info) {
+  std::vector<DictionaryPair> pairs;
+  ListDictionaryPairs(info, kDecoderLevels, pairs);
+  return std::any_of(pairs.begin(), pairs.end(), [](const DictionaryPair& pair) {
+    return pair.key == "files" && pair.value.front() == 'l';
+  });
+}
+
 // Composes the file and checks it with the loader, so that no file is put in place that the
 // loader would refuse. A kept info dictionary is judged by what is written, not by the fields the
 // lenient reading took from the loaded file (a name it read as empty, say); only a new root
-// folder name must not be empty, as no client takes a folder without one.
+// folder name must not be empty, as no client takes a folder without one, and goes only into a
+// dictionary that clients read as a folder's.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
   if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record)
-                        : NameEdited(record) && record.info.name.empty()) {
+                        : NameEdited(record) &&
+                              (record.info.name.empty() || !IsFolderInfo(kept.info))) {
     return false;
   }
   return composed.Compose(record, digest, kept) && composed.Loads();

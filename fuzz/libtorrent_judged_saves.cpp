@@ -306,6 +306,13 @@ std::optional<LibtorrentView> Save(const char* label, const TorrentInfo& loaded,
   return view;
 }
 
+// libtorrent names a torrent whose name it cannot use after its info hash, which an edit of the
+// info changes.
+bool NamedAfterItsHash(const LibtorrentView& view) {
+  const lt::sha1_hash best = view.hashes.get_best();
+  return view.name == ToHex(reinterpret_cast<const std::uint8_t*>(best.data()), best.size());
+}
+
 // `view` with its root folder called `name`.
 LibtorrentView Renamed(LibtorrentView view, const std::string& name) {
   const std::string old = view.name;
@@ -369,7 +376,7 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
           Save("private", record, turned, rebuilt || !LoadsAlone(privateInfo),
                rebuilt ? std::nullopt : std::optional(privateInfo));
       after && !rebuilt) {
-    LibtorrentView expected = *before;
+    LibtorrentView expected = NamedAfterItsHash(*before) ? Renamed(*before, after->name) : *before;
     expected.isPrivate = turned.isPrivate;
     if (!after->SameInfoAs(expected)) Fail("private", "more than the flag changed");
   }
@@ -377,9 +384,12 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   if (record.multiFile == 1) {
     TorrentEdits renamed = untouched;
     renamed.rootFolder = kNewName;
+    // A folder's name only: where libtorrent reads a single file, the lenient reading's folder
+    // is not renamed.
     const std::string renamedInfo = EditedInfo(info, kNewName, std::nullopt);
+    const bool folder = info.dict_find_list("files").type() == lt::bdecode_node::list_t;
     if (const std::optional<LibtorrentView> after =
-            Save("name", record, renamed, rebuilt || !LoadsAlone(renamedInfo),
+            Save("name", record, renamed, rebuilt || !folder || !LoadsAlone(renamedInfo),
                  rebuilt ? std::nullopt : std::optional(renamedInfo));
         after && !rebuilt && !after->SameInfoAs(Renamed(*before, kNewName))) {
       Fail("name", "more than the name changed");
