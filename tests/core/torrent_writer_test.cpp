@@ -832,15 +832,23 @@ TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
     ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
     EXPECT_EQ(reloaded.infoHash, Sha1Hex(writtenInfo));
   }
-  TempDir dir;
-  const std::string loaded = "d4:infod5:filesld6:lengthi5e4:pathl1:feee4:name3:top" + pieces +
-                             "ee";
-  const std::string path = dir.WriteFile("t.torrent", loaded);
-  TorrentInfo record;
-  ASSERT_TRUE(LoadTorrent(path, record));
-  record.info.name.clear();
-  EXPECT_FALSE(WriteTorrent(path, record));
-  EXPECT_EQ(ReadFile(path), loaded);
+  // A new name that no client takes, or for a folder that clients read as a single file (the
+  // lenient reading takes the "files" marker in any letter case).
+  const std::pair<std::string, std::string> refused[] = {
+      {"d4:infod5:filesld6:lengthi5e4:pathl1:feee4:name3:top" + pieces + "ee", ""},
+      {"d4:infod5:FILESle6:lengthi5e4:pathl1:fe4:name5:a.txt" + pieces + "ee", "new"},
+  };
+  for (const auto& [loaded, name] : refused) {
+    SCOPED_TRACE(loaded);
+    TempDir dir;
+    const std::string path = dir.WriteFile("t.torrent", loaded);
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(path, record));
+    ASSERT_EQ(record.multiFile, 1);
+    record.info.name = name;
+    EXPECT_FALSE(WriteTorrent(path, record));
+    EXPECT_EQ(ReadFile(path), loaded);
+  }
 }
 
 // The lenient reading shows the hash of the last info dictionary anywhere; a save keeps the one
