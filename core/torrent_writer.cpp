@@ -369,6 +369,15 @@ void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* d
   out.Put('e');
 }
 
+// Clients take exactly as many pieces as the content fills, the last one not empty; the lenient
+// reading of a loaded file also takes a last piece that holds nothing (and a content of no
+// bytes), where a rebuilt info then holds values read from several places.
+bool EveryRebuiltPieceHoldsData(const TorrentInfo& record) {
+  if (record.loaded.bytes == nullptr) return true;
+  const auto count = static_cast<std::int64_t>(record.info.pieces.size());
+  return record.info.totalLength > (count - 1) * std::int64_t{record.info.pieceLength};
+}
+
 // A rebuilt multi-file info dictionary leaves empty path components out, so a file whose
 // components are all empty would stand in it without a path, which clients refuse.
 bool EveryRebuiltFileHasAPath(const TorrentInfo& record) {
@@ -426,7 +435,8 @@ bool IsFolderInfo(std::string_view info) {
 // dictionary that clients read as a folder's.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
-  if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record)
+  if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record) ||
+                              !EveryRebuiltPieceHoldsData(record)
                         : NameEdited(record) &&
                               (record.info.name.empty() || !IsFolderInfo(kept.info))) {
     return false;

@@ -630,15 +630,15 @@ INSTANTIATE_TEST_SUITE_P(
             .loaded = "d8:encoding4:ansi4:infod9:file treed1:xd0:d6:lengthi5eeee"
                       "5:filesld4:attr1:x6:lengthi5e4:pathl1:\xe9" "e4:sha11:\xe9" "e"
                       "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces40:" +
-                      Raw(kAwkwardHash) + Raw(kHelloHash) +
+                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) +
                       "6:source3:xyz5:x-bin1:\xe9" "e12:piece layers" + kPieceLayers +
                       "8:url-listl8:http://uee",
             .written = "d13:creation datei0e8:encoding5:UTF-8"
                        "4:infod5:filesld4:attr1:x6:lengthi5e4:pathl2:\xc3\xa9" "ee"
                        "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces40:" +
-                       Raw(kAwkwardHash) + Raw(kHelloHash) +
+                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) +
                        "6:source3:xyze8:url-listl8:http://uee",
             .sameInfoHash = false}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
@@ -930,6 +930,8 @@ TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
       {"a rebuilt info with an empty path first",
        "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi1e4:pathl1:beee"
        "4:name3:t\xe9p" + pieces + "ee"},
+      {"a rebuilt info whose last piece holds nothing",
+       "d8:encoding4:ansi4:infod6:lengthi0e4:name3:t\xe9p" + pieces + "ee"},
       {"a rebuilt info with an empty path last",
        "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eee4:name3:t\xe9p" + pieces + "ee"},
       // Three pieces fit the lengths only with the one read from outside the info, which a save
