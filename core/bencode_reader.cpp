@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/canonical_bencode.h"
 #include "core/hex_text.h"
 #include "core/parallel_ranges.h"
 #include "core/platform/memory.h"
@@ -250,19 +251,21 @@ struct Walk {
   // Grows with every value a field takes and every marker the walk acts on ("files", "pieces",
   // the info dictionary): a value read while it stands still fed nothing into the record.
   std::uint64_t effects = 0;
-  // Grows with every change of the record's encoding.
-  std::uint64_t encodingChanges = 0;
   TextCounts texts;
   // A check of loadability: the hashes are only counted, the info dictionary is only found, and
   // nothing is kept for a save.
   bool counting = false;
   Counted counted;
+  // Top-level dictionaries begun: clients read the first value of a file alone.
+  int topDictionaries = 0;
+  // Whether the info dictionary that clients read has closed: the first of the first top-level
+  // dictionary under the key "info" spelt so.
+  bool clientsInfoRead = false;
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
   const LoweredKey lowered(key);
   if (!lowered.CanBeKnown()) return;
-  const TextEncoding before = walk.record.encoding;
   switch (ApplyLowered(lowered.view(), std::move(value), walk.record, entryAdded)) {
     case Outcome::Stored:
       ++walk.effects;
@@ -273,7 +276,6 @@ void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded)
     case Outcome::Ignored:
       break;
   }
-  if (walk.record.encoding != before) ++walk.encodingChanges;
 }
 
 // A string token passed over without decoding it.
@@ -420,14 +422,15 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
                  Level childLevel, std::int64_t infoStart) {
   std::vector<KeptPair> childPairs;
   std::vector<KeptPair>* keptPairs = nullptr;
-  if (!walk.counting && childLevel == Level::Top) {
+  if (childLevel == Level::Top) ++walk.topDictionaries;
+  if (!walk.counting && childLevel == Level::Top && walk.topDictionaries == 1) {
     keptPairs = &walk.record.loaded.keptPairs;
   } else if (!walk.counting && (childLevel == Level::Info || childLevel == Level::File)) {
     keptPairs = &childPairs;
   }
   ++walk.position;
-  const std::uint64_t encodingChangesAtInfo = walk.encodingChanges;
   const TextCounts textsAtInfo = walk.texts;
+  const TextEncoding encodingAtInfo = walk.record.encoding;
   DecodeLevel(walk, depth + 1, static_cast<char>(type), currentKey, childLevel, keptPairs);
   if (childLevel == Level::File && keptPairs != nullptr) KeepFilePairs(walk, childPairs);
   if (infoStart == 0) return;
@@ -445,9 +448,22 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   record.infoHash =
       ToHex(Sha1(walk.data + infoStart, static_cast<std::size_t>(position - infoStart)));
   if (childLevel != Level::Info) return;
-  const bool readsAsUtf8 = walk.encodingChanges == encodingChangesAtInfo &&
-                           walk.texts == textsAtInfo;
-  record.loaded.info = readsAsUtf8 ? ByteRange{infoStart, position - infoStart} : ByteRange{};
+  // Every info dictionary gives the hash shown, by the lenient rule; a save keeps the one that
+  // clients read, so that the torrent it writes is the one they knew.
+  if (walk.topDictionaries != 1 || currentKey != "info" || walk.clientsInfoRead) return;
+  walk.clientsInfoRead = true;
+  // An info that leaves UTF-16 in effect would make the saved file's keys after it unreadable
+  // to the lenient reading.
+  const bool readsAsUtf8 = walk.texts == textsAtInfo &&
+                           (walk.record.encoding == encodingAtInfo ||
+                            walk.record.encoding != TextEncoding::Utf16);
+  // Its end as the decoders of the field find it: deeper than the walk goes, the walk closes its
+  // levels early.
+  const std::size_t size = WellFormedValueSize(
+      Bytes(walk.data, infoStart, walk.last + 1 - infoStart), kDecoderLevels);
+  record.loaded.info = readsAsUtf8 && size > 0
+                           ? ByteRange{infoStart, static_cast<std::int64_t>(size)}
+                           : ByteRange{};
   record.loaded.infoPairs = std::move(childPairs);
 }
 
@@ -624,7 +640,9 @@ void DecodeValue(int depth, char containerType, std::int64_t last, const std::st
             .failed = failed,
             .texts = {},
             .counting = false,
-            .counted = {}};
+            .counted = {},
+            .topDictionaries = 0,
+            .clientsInfoRead = false};
   DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
               nullptr);
 }
@@ -639,7 +657,9 @@ Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo&
             .failed = failed,
             .texts = {},
             .counting = true,
-            .counted = {}};
+            .counted = {},
+            .topDictionaries = 0,
+            .clientsInfoRead = false};
   DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
   return walk.counted;
 }

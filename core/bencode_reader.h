@@ -22,9 +22,9 @@ inline constexpr int kMaxDepth = 19;
 // entering nested containers, reading tokens and applying key/value pairs to `record`.
 // `position` is shared by the whole walk; `failed` is set on the first error and stops every level.
 // The values of the v2 keys "file tree" and "piece layers" are stepped over whole, so a hybrid
-// torrent reads as its v1 view. Into record.loaded go the range of the info dictionary and the
-// pairs of the top-level, the info and the files' dictionaries that fed no field, for a save to
-// write back.
+// torrent reads as its v1 view. Into record.loaded go the range of the info dictionary that
+// clients read (the first top-level one under "info" spelt so) and the pairs of the top-level,
+// the info and the files' dictionaries that fed no field, for a save to write back.
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed);

@@ -17,6 +17,7 @@ class Cursor {
   Cursor(std::string_view bytes, bool strict) : bytes_(bytes), strict_(strict) {}
 
   bool AtEnd() const { return next_ == bytes_.size(); }
+  std::size_t Read() const { return next_; }
 
   bool String(std::string_view& text) {
     const std::size_t digitsStart = next_;
@@ -114,6 +115,11 @@ bool IsCanonicalPair(std::string_view bytes, int levels) {
   Cursor cursor(bytes, true);
   std::string_view key;
   return cursor.String(key) && cursor.Value(levels) && cursor.AtEnd();
+}
+
+std::size_t WellFormedValueSize(std::string_view bytes, int levels) {
+  Cursor cursor(bytes, false);
+  return cursor.Value(levels) ? cursor.Read() : 0;
 }
 
 bool IsWellFormedValue(std::string_view bytes, int levels) {

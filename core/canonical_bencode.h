@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,14 @@
 // formed: the grammar that the decoders of the field share (libtorrent's among them), which also
 // takes leading zeros and keys in any order, a key even twice.
 namespace seedcraft {
+
+// The nesting that the decoders of the field take (libtorrent's limit), the value itself counting
+// as one level.
+inline constexpr int kDecoderLevels = 100;
+
+// The size of the one well-formed value that `bytes` begins with, nested at most `levels` deep;
+// 0 where it begins with none.
+std::size_t WellFormedValueSize(std::string_view bytes, int levels);
 
 // Whether `bytes` is exactly one value in the strict form, with containers nested at most
 // `levels` deep (the value itself counting as one).

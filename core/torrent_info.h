@@ -95,13 +95,14 @@ struct KeptFilePair {
 // the creator: such a record is written from its fields alone.
 struct LoadedFile {
   std::shared_ptr<const std::uint8_t[]> bytes;  // the whole file, shared by copies of the record
-  // The dictionary that `infoHash` was computed over; empty where one of its texts was read
-  // otherwise than as UTF-8 (a save declares every text UTF-8) or where it changed the encoding
-  // of the texts after it.
+  // The info dictionary that clients read, the first under the key "info" spelt so in the first
+  // top-level dictionary (`infoHash` is that of the last info dictionary anywhere), to its end as
+  // they find it; empty where one of its texts was read otherwise than as UTF-8 (a save declares
+  // every text UTF-8) or where it leaves UTF-16 in effect for the texts after it.
   ByteRange info;
   // In file order, a repeated key as often as it came; only pairs whose texts read the same as
   // UTF-8 or whose bytes are UTF-8.
-  std::vector<KeptPair> keptPairs;  // of the top-level dictionary
+  std::vector<KeptPair> keptPairs;  // of the first top-level dictionary
   // For a save that must rebuild the info dictionary from the fields.
   std::vector<KeptPair> infoPairs;
   std::vector<KeptFilePair> filePairs;

@@ -34,10 +34,11 @@ std::string_view SingleFileName(const InfoSection& info) {
   return info.files.front().path.front();
 }
 
-// A record that would come out as invalid bencode or as a torrent without content is refused
-// before any file is touched: an empty text writes no bytes, so an empty name would leave the
-// key "name" without a value. A multi-file record without files writes no name at all.
-bool CanBeWritten(const TorrentInfo& record) {
+// A record whose info dictionary is written from the fields, and which would come out as invalid
+// bencode or as a torrent without content, is refused before any file is touched: an empty text
+// writes no bytes, so an empty name would leave the key "name" without a value. A multi-file
+// record without files writes no name at all.
+bool CanBeRebuilt(const TorrentInfo& record) {
   const InfoSection& info = record.info;
   if (info.pieces.empty()) {
     return false;
@@ -141,15 +142,15 @@ KeptText TextOf(const LoadedFile& loaded, const KeptPair& pair) {
   return {Bytes(loaded, pair.key), Bytes(loaded, pair.pair), pair.describesInfo};
 }
 
-// The pairs of one dictionary in their keys' order, a key once: as in the lenient reading, its
-// last value wins.
+// The pairs of one dictionary in their keys' order, a key once: as clients read it, its first
+// value wins.
 KeptTexts Sorted(KeptTexts all) {
   std::stable_sort(all.begin(), all.end(),
                    [](const KeptText& a, const KeptText& b) { return a.key < b.key; });
   KeptTexts kept;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    const bool lastOfItsKey = i + 1 == all.size() || all[i + 1].key != all[i].key;
-    if (lastOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
+    const bool firstOfItsKey = i == 0 || all[i - 1].key != all[i].key;
+    if (firstOfItsKey && IsCanonicalPair(all[i].pair, kValueLevels)) {
       kept.push_back(all[i]);
     }
   }
@@ -195,7 +196,7 @@ bool IsNameKey(std::string_view key) {
 // there was none); "private" goes, and comes back as 1 in its sorted place when set.
 std::string EditedInfo(std::string_view info, const TorrentInfo& record) {
   std::vector<DictionaryPair> pairs;
-  ListDictionaryPairs(info, kValueLevels, pairs);
+  ListDictionaryPairs(info, kDecoderLevels, pairs);
   const bool renamed = NameEdited(record);
   const bool privateEdited = PrivateEdited(record);
   bool nameToInsert =
@@ -244,7 +245,7 @@ KeptParts KeptPartsOf(const TorrentInfo& record) {
   }
   kept.pairs = SortedPairs(loaded, loaded.keptPairs);
   const std::string_view info = Bytes(loaded, loaded.info);
-  if (loaded.info.size > 0 && IsWellFormedValue(info, kValueLevels)) {
+  if (loaded.info.size > 0 && IsWellFormedValue(info, kDecoderLevels)) {
     if (NameEdited(record) || PrivateEdited(record)) {
       kept.editedInfo = EditedInfo(info, record);
       kept.info = kept.editedInfo;
@@ -368,6 +369,15 @@ void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* d
   out.Put('e');
 }
 
+// Clients take exactly as many pieces as the content fills, the last one not empty; the lenient
+// reading of a loaded file also takes a last piece that holds nothing (and a content of no
+// bytes), where a rebuilt info then holds values read from several places.
+bool EveryRebuiltPieceHoldsData(const TorrentInfo& record) {
+  if (record.loaded.bytes == nullptr) return true;
+  const auto count = static_cast<std::int64_t>(record.info.pieces.size());
+  return record.info.totalLength > (count - 1) * std::int64_t{record.info.pieceLength};
+}
+
 // A rebuilt multi-file info dictionary leaves empty path components out, so a file whose
 // components are all empty would stand in it without a path, which clients refuse.
 bool EveryRebuiltFileHasAPath(const TorrentInfo& record) {
@@ -407,11 +417,28 @@ class Composed {
   std::string bytes_;
 };
 
+// Whether clients read the info dictionary `info` as a folder's: it holds a list under "files".
+// The lenient reading may take it for one where they see a single file, whose name a new root
+// folder name would change (and which a hybrid's file tree then contradicts).
+bool IsFolderInfo(std::string_view info) {
+  std::vector<DictionaryPair> pairs;
+  ListDictionaryPairs(info, kDecoderLevels, pairs);
+  return std::any_of(pairs.begin(), pairs.end(), [](const DictionaryPair& pair) {
+    return pair.key == "files" && pair.value.front() == 'l';
+  });
+}
+
 // Composes the file and checks it with the loader, so that no file is put in place that the
-// loader would refuse.
+// loader would refuse. A kept info dictionary is judged by what is written, not by the fields the
+// lenient reading took from the loaded file (a name it read as empty, say); only a new root
+// folder name must not be empty, as no client takes a folder without one, and goes only into a
+// dictionary that clients read as a folder's.
 bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
   const KeptParts kept = KeptPartsOf(record);
-  if (kept.info.empty() && !EveryRebuiltFileHasAPath(record)) {
+  if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record) ||
+                              !EveryRebuiltPieceHoldsData(record)
+                        : NameEdited(record) &&
+                              (record.info.name.empty() || !IsFolderInfo(kept.info))) {
     return false;
   }
   return composed.Compose(record, digest, kept) && composed.Loads();
@@ -431,9 +458,6 @@ bool WriteBlocks(platform::OutputFile& file, std::string_view bytes) {
 }  // namespace
 
 bool WriteTorrent(const std::string& path, TorrentInfo& record) {
-  if (!CanBeWritten(record)) {
-    return false;
-  }
   const std::unique_ptr<std::uint8_t[]> digest(new (std::nothrow)
                                                    std::uint8_t[kDigestBufferSize]);
   if (digest == nullptr) {

@@ -5,15 +5,19 @@
 #include <libtorrent/file_storage.hpp>
 #include <libtorrent/torrent_info.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "core/bencode_reader.h"
 #include "core/hex_text.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
@@ -163,6 +167,43 @@ bool NamesAnotherEncoding(const lt::bdecode_node& node, std::string_view key) {
   }
 }
 
+// The dictionaries that the lenient reading may take for an info dictionary, anywhere: those
+// under an "info" key in any letter case, and a pair whose key is "files" right after one, which
+// it reads as the "files" marker and a second value of the "info" key. It shows the hash of the
+// last of them; clients read the first top-level one under "info".
+int InfoDictionaries(const lt::bdecode_node& node) {
+  int count = 0;
+  if (node.type() == lt::bdecode_node::list_t) {
+    for (int i = 0; i < node.list_size(); ++i) count += InfoDictionaries(node.list_at(i));
+  } else if (node.type() == lt::bdecode_node::dict_t) {
+    bool afterInfo = false;
+    for (int i = 0; i < node.dict_size(); ++i) {
+      const auto [name, value] = node.dict_at(i);
+      const std::string_view key(name.data(), name.size());
+      const bool info = value.type() == lt::bdecode_node::dict_t &&
+                        EqualsAsciiLowercase(key, "info");
+      if (info || (afterInfo && EqualsAsciiLowercase(key, "files"))) ++count;
+      afterInfo = info;
+      count += InfoDictionaries(value);
+    }
+  }
+  return count;
+}
+
+int Depth(const lt::bdecode_node& node) {
+  int deepest = 0;
+  if (node.type() == lt::bdecode_node::list_t) {
+    for (int i = 0; i < node.list_size(); ++i) deepest = std::max(deepest, Depth(node.list_at(i)));
+  } else if (node.type() == lt::bdecode_node::dict_t) {
+    for (int i = 0; i < node.dict_size(); ++i) {
+      deepest = std::max(deepest, Depth(node.dict_at(i).second));
+    }
+  } else {
+    return 0;
+  }
+  return deepest + 1;
+}
+
 // The editor rebuilds the info dictionary on purpose where its texts are in another encoding or
 // its bytes are not well-formed bencode; then a save only has to be accepted.
 bool RebuiltOnPurpose(const lt::bdecode_node& root, const TorrentInfo& record) {
@@ -172,16 +213,65 @@ bool RebuiltOnPurpose(const lt::bdecode_node& root, const TorrentInfo& record) {
          !IsWellFormed(info, infoSize);
 }
 
-// Whether a torrent of the info dictionary alone loads. Where the lenient reading needed values
-// from outside it, a save that keeps it would write a file that does not load, and so refuses.
-bool InfoLoadsAlone(const lt::bdecode_node& root) {
-  const lt::span<const char> info = root.dict_find_dict("info").data_section();
-  std::string file = "d4:info" + std::string(info.data(), static_cast<std::size_t>(info.size()));
-  file += 'e';
+// Whether a torrent of the info dictionary `info` alone loads. Where the lenient reading needed
+// values from outside it, a save that keeps it would write a file that does not load, and so
+// refuses.
+bool LoadsAlone(std::string_view info) {
+  std::string file = "d4:info" + std::string(info) + "e";
   const std::string path = ScratchFolder::OfThisRun().Put(
       "info-alone.torrent", reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
   TorrentInfo alone;
   return LoadTorrent(path, alone);
+}
+
+std::string_view Bytes(const lt::span<const char> span) {
+  return {span.data(), static_cast<std::size_t>(span.size())};
+}
+
+std::string Bencoded(std::string_view text) {
+  return std::to_string(text.size()) + ":" + std::string(text);
+}
+
+// What an edit of the name or the private flag makes of the well-formed info dictionary `info`
+// by the writer's rule, worked out from libtorrent's reading: every name key takes the new name,
+// the "private" pairs go, and a pair that is new goes before the first key that sorts after it.
+// The lenient reading may take the edited bytes otherwise than the loaded ones (a key it reads
+// as empty puts it out of step); where they would not load, the save refuses them.
+std::string EditedInfo(const lt::bdecode_node& info, const std::optional<std::string>& name,
+                       std::optional<bool> isPrivate) {
+  const auto isNameKey = [](std::string_view key) {
+    return EqualsAsciiLowercase(key, "name") || EqualsAsciiLowercase(key, "name.utf-8");
+  };
+  std::optional<std::string> toInsert[2];  // in the order of their keys
+  bool hasName = false;
+  for (int i = 0; i < info.dict_size(); ++i) {
+    const lt::string_view key = info.dict_at(i).first;
+    hasName = hasName || isNameKey({key.data(), key.size()});
+  }
+  if (name && !hasName) toInsert[0] = "4:name" + Bencoded(*name);
+  if (isPrivate && *isPrivate) toInsert[1] = std::string("7:privatei1e");
+  const char* const insertedKeys[2] = {"name", "private"};
+  std::string edited = "d";
+  const auto insertBefore = [&](std::optional<std::string_view> key) {
+    for (int k = 0; k < 2; ++k) {
+      if (toInsert[k] && (!key || std::string_view(insertedKeys[k]) < *key)) {
+        edited += *toInsert[k];
+        toInsert[k].reset();
+      }
+    }
+  };
+  for (int i = 0; i < info.dict_size(); ++i) {
+    const auto [keyNode, value] = info.dict_at_node(i);
+    const std::string_view keyToken = Bytes(keyNode.data_section());
+    const std::string_view key(keyNode.string_ptr(),
+                               static_cast<std::size_t>(keyNode.string_length()));
+    if (isPrivate && EqualsAsciiLowercase(key, "private")) continue;
+    insertBefore(key);
+    edited += keyToken;
+    edited += name && isNameKey(key) ? Bencoded(*name) : std::string(Bytes(value.data_section()));
+  }
+  insertBefore(std::nullopt);
+  return edited + "e";
 }
 
 void Fail(const char* save, const char* what) {
@@ -189,10 +279,21 @@ void Fail(const char* save, const char* what) {
   std::abort();
 }
 
+// The info dictionary that libtorrent reads in the file at `path`.
+std::string InfoBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  lt::error_code error;
+  const lt::bdecode_node root = lt::bdecode(bytes, error);
+  return std::string(Bytes(root.dict_find_dict("info").data_section()));
+}
+
 // Saves a copy of the loaded record with `edits` as the editor does; the view libtorrent takes
 // of the file, or nothing when the save was refused (which is a fault only where it may not).
+// Where `editedInfo` is given, the saved file must hold those bytes as its info dictionary.
 std::optional<LibtorrentView> Save(const char* label, const TorrentInfo& loaded,
-                                   const TorrentEdits& edits, bool mayRefuse) {
+                                   const TorrentEdits& edits, bool mayRefuse,
+                                   const std::optional<std::string>& editedInfo = {}) {
   const std::string out = ScratchFolder::OfThisRun().Path("saved.torrent");
   TorrentInfo record = loaded;
   if (!SaveEdits(out, record, edits)) {
@@ -201,7 +302,15 @@ std::optional<LibtorrentView> Save(const char* label, const TorrentInfo& loaded,
   }
   std::optional<LibtorrentView> view = LibtorrentReads(out);
   if (!view) Fail(label, "libtorrent refuses the saved file");
+  if (editedInfo && InfoBytesOf(out) != *editedInfo) Fail(label, "the info is not edited so");
   return view;
+}
+
+// libtorrent names a torrent whose name it cannot use after its info hash, which an edit of the
+// info changes.
+bool NamedAfterItsHash(const LibtorrentView& view) {
+  const lt::sha1_hash best = view.hashes.get_best();
+  return view.name == ToHex(reinterpret_cast<const std::uint8_t*>(best.data()), best.size());
 }
 
 // `view` with its root folder called `name`.
@@ -233,14 +342,17 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   const std::string input = ScratchFolder::OfThisRun().Put("input.torrent", data, size);
   TorrentInfo record;
   if (!LoadTorrent(input, record)) return;
-  // Two readers that see two torrents: no save could keep what libtorrent read.
+  // Two readers that see two torrents: no save could keep what libtorrent read. Beside other info
+  // dictionaries, or deeper than the walk goes (it then closes the info early), the hash shown may
+  // be another by design; the saves must still keep libtorrent's.
   const lt::sha1_hash& v1 = before->hashes.v1;
-  if (before->hashes.has_v1() &&
+  if (before->hashes.has_v1() && InfoDictionaries(root) == 1 && Depth(root) < kMaxDepth &&
       record.infoHash != ToHex(reinterpret_cast<const std::uint8_t*>(v1.data()), v1.size())) {
     Fail("load", "we read another info dictionary than libtorrent");
   }
   const bool rebuilt = RebuiltOnPurpose(root, record);
-  const bool mayRefuse = rebuilt || !InfoLoadsAlone(root);
+  const lt::bdecode_node info = root.dict_find_dict("info");
+  const bool mayRefuse = rebuilt || !LoadsAlone(Bytes(info.data_section()));
   const TorrentEdits untouched = EditorPresenter::UntouchedEdits(record);
 
   TorrentEdits withComment = untouched;
@@ -259,9 +371,12 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   // The check box as the window shows it, turned over.
   TorrentEdits turned = untouched;
   turned.isPrivate = !untouched.isPrivate;
-  if (const std::optional<LibtorrentView> after = Save("private", record, turned, mayRefuse);
+  const std::string privateInfo = EditedInfo(info, std::nullopt, turned.isPrivate);
+  if (const std::optional<LibtorrentView> after =
+          Save("private", record, turned, rebuilt || !LoadsAlone(privateInfo),
+               rebuilt ? std::nullopt : std::optional(privateInfo));
       after && !rebuilt) {
-    LibtorrentView expected = *before;
+    LibtorrentView expected = NamedAfterItsHash(*before) ? Renamed(*before, after->name) : *before;
     expected.isPrivate = turned.isPrivate;
     if (!after->SameInfoAs(expected)) Fail("private", "more than the flag changed");
   }
@@ -269,7 +384,13 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   if (record.multiFile == 1) {
     TorrentEdits renamed = untouched;
     renamed.rootFolder = kNewName;
-    if (const std::optional<LibtorrentView> after = Save("name", record, renamed, mayRefuse);
+    // A folder's name only: where libtorrent reads a single file, the lenient reading's folder
+    // is not renamed.
+    const std::string renamedInfo = EditedInfo(info, kNewName, std::nullopt);
+    const bool folder = info.dict_find_list("files").type() == lt::bdecode_node::list_t;
+    if (const std::optional<LibtorrentView> after =
+            Save("name", record, renamed, rebuilt || !folder || !LoadsAlone(renamedInfo),
+                 rebuilt ? std::nullopt : std::optional(renamedInfo));
         after && !rebuilt && !after->SameInfoAs(Renamed(*before, kNewName))) {
       Fail("name", "more than the name changed");
     }

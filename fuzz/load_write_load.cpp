@@ -50,6 +50,12 @@ bool AFileHasOnlyEmptyComponents(const TorrentInfo& record) {
                      [](const TorrentFile& file) { return WithoutEmptyTexts(file.path).empty(); });
 }
 
+// A rebuilt info whose last piece would hold nothing is refused too: clients refuse it.
+bool LastPieceHoldsNothing(const TorrentInfo& record) {
+  const auto count = static_cast<std::int64_t>(record.info.pieces.size());
+  return record.info.totalLength <= (count - 1) * std::int64_t{record.info.pieceLength};
+}
+
 // The writer adds at most the "creation date" and "encoding" keys and the main tracker's place in
 // the list; a file that grows past the loader's limit this way is refused.
 bool MayGrowPastTheLimit(const TorrentInfo& record, std::size_t size) {
@@ -64,7 +70,7 @@ std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
 // The loaded info dictionary, where a save writes it back as it stands.
 std::string_view KeptInfo(const TorrentInfo& record) {
   const std::string_view info = Bytes(record.loaded, record.loaded.info);
-  if (record.loaded.info.size == 0 || !IsWellFormedValue(info, kMaxDepth - 1)) return {};
+  if (record.loaded.info.size == 0 || !IsWellFormedValue(info, kDecoderLevels)) return {};
   return info;
 }
 
@@ -184,7 +190,8 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
   if (!WriteTorrent(written, first)) {
     const std::string_view kept = KeptInfo(first);
     Expect(HasEmptyName(first) || MayGrowPastTheLimit(first, size) ||
-               (kept.empty() ? AFileHasOnlyEmptyComponents(first) : !LoadsAlone(kept)),
+               (kept.empty() ? AFileHasOnlyEmptyComponents(first) || LastPieceHoldsNothing(first)
+                             : !LoadsAlone(kept)),
            "a loaded record was not written");
     return;
   }

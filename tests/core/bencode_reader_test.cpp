@@ -476,8 +476,7 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItReadsAsUtf8) {
       {"ANSI before it, with ASCII texts", "d8:encoding4:ansi4:info" + info + "e", true},
       {"ANSI before it, with another text",
        "d8:encoding4:ansi4:infod6:lengthi1e4:name1:a6:source1:\xe9" "ee", false},
-      {"an encoding inside it",
-       "d4:infod8:encoding4:ansi8:encoding5:utf-86:lengthi1e4:name1:aee", false},
+      {"UTF-16 left in effect by it", "d4:infod6:lengthi1e4:name1:a8:encoding7:unicodeee", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -493,6 +492,10 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItReadsAsUtf8) {
       EXPECT_EQ(range.size, 0);
     }
   }
+  // Its texts read the same in every encoding it names.
+  const std::string withEncodings = "d8:encoding4:ansi6:lengthi1e4:name1:a8:encoding5:utf-8e";
+  const std::string bytes = "d4:info" + withEncodings + "e";
+  EXPECT_EQ(Range(bytes, Decode(bytes).record.loaded.info), withEncodings);
 }
 
 // Clients read the info dictionary of the top level; the lenient walk hashes any "info" value.

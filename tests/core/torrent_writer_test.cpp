@@ -574,10 +574,11 @@ INSTANTIATE_TEST_SUITE_P(
             .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-84:info" + kHybridInfo +
                        "12:piece layers" + kPieceLayers + "8:url-listl8:http://uee",
             .sameInfoHash = true},
+        // As clients read it.
         RoundTripCase{
-            .name = "ARepeatedKeyKeepsItsLastValue",
+            .name = "ARepeatedKeyKeepsItsFirstValue",
             .loaded = "d1:xi1e" + kSmallInfo + "1:xi2ee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi2ee",
+            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi1ee",
             .sameInfoHash = true},
         RoundTripCase{
             .name = "PairsNotInStrictBencodeAreDropped",
@@ -629,15 +630,15 @@ INSTANTIATE_TEST_SUITE_P(
             .loaded = "d8:encoding4:ansi4:infod9:file treed1:xd0:d6:lengthi5eeee"
                       "5:filesld4:attr1:x6:lengthi5e4:pathl1:\xe9" "e4:sha11:\xe9" "e"
                       "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces40:" +
-                      Raw(kAwkwardHash) + Raw(kHelloHash) +
+                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces20:" +
+                      Raw(kAwkwardHash) +
                       "6:source3:xyz5:x-bin1:\xe9" "e12:piece layers" + kPieceLayers +
                       "8:url-listl8:http://uee",
             .written = "d13:creation datei0e8:encoding5:UTF-8"
                        "4:infod5:filesld4:attr1:x6:lengthi5e4:pathl2:\xc3\xa9" "ee"
                        "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces40:" +
-                       Raw(kAwkwardHash) + Raw(kHelloHash) +
+                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces20:" +
+                       Raw(kAwkwardHash) +
                        "6:source3:xyze8:url-listl8:http://uee",
             .sameInfoHash = false}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
@@ -787,6 +788,134 @@ TEST(TorrentWriter, ANameOrPrivateKeyGoesInBeforeTheFirstKeyThatSortsAfterIt) {
   }
 }
 
+// A kept info is judged by the file that is written, not by what the lenient reading made of it:
+// a name it read as empty (a text that stops at its first zero byte, a folder named only in the
+// spelling that clients prefer) goes back as it stood, with any edit but a new empty name.
+TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
+  const std::string pieces = "12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash);
+  struct Case {
+    const char* name;
+    std::string info;
+    void (*edit)(TorrentInfo&);
+    std::string writtenInfo;  // where it is not the loaded one
+  };
+  const std::string zeroName = "d6:lengthi5e4:name2:\0a"s + pieces + "e";
+  const std::string utf8Only = "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x"
+                               "10:name.utf-83:top" + pieces + "e";
+  const Case cases[] = {
+      {"a file name from a zero byte on", zeroName, [](TorrentInfo&) {}, ""},
+      {"a file name from a zero byte on, with a comment", zeroName,
+       [](TorrentInfo& r) { r.comment = "new"; }, ""},
+      {"a file name from a zero byte on, made private", zeroName,
+       [](TorrentInfo& r) { r.isPrivate = 1; },
+       "d6:lengthi5e4:name2:\0a"s + pieces + "7:privatei1ee"},
+      {"a folder named only in UTF-8", utf8Only, [](TorrentInfo&) {}, ""},
+      {"a folder named only in UTF-8, made private", utf8Only,
+       [](TorrentInfo& r) { r.isPrivate = 1; },
+       "d5:filesld6:lengthi5e4:pathl1:feee7:privatei1e4:\xe9" "ame1:x10:name.utf-83:top" +
+           pieces + "e"},
+      {"a folder named only in UTF-8, renamed", utf8Only,
+       [](TorrentInfo& r) { r.info.name = "new"; },
+       "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x10:name.utf-83:new" + pieces + "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", "d4:info" + c.info + "e"), record));
+    c.edit(record);
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    const std::string writtenInfo = c.writtenInfo.empty() ? c.info : c.writtenInfo;
+    const std::string written = ReadFile(dir.Path("t.torrent"));
+    EXPECT_NE(written.find("4:info" + writtenInfo + "e"), std::string::npos) << written;
+    TorrentInfo reloaded;
+    ASSERT_TRUE(LoadTorrent(dir.Path("t.torrent"), reloaded));
+    EXPECT_EQ(reloaded.infoHash, Sha1Hex(writtenInfo));
+  }
+  // A new name that no client takes, or for a folder that clients read as a single file (the
+  // lenient reading takes the "files" marker in any letter case).
+  const std::pair<std::string, std::string> refused[] = {
+      {"d4:infod5:filesld6:lengthi5e4:pathl1:feee4:name3:top" + pieces + "ee", ""},
+      {"d4:infod5:FILESle6:lengthi5e4:pathl1:fe4:name5:a.txt" + pieces + "ee", "new"},
+  };
+  for (const auto& [loaded, name] : refused) {
+    SCOPED_TRACE(loaded);
+    TempDir dir;
+    const std::string path = dir.WriteFile("t.torrent", loaded);
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(path, record));
+    ASSERT_EQ(record.multiFile, 1);
+    record.info.name = name;
+    EXPECT_FALSE(WriteTorrent(path, record));
+    EXPECT_EQ(ReadFile(path), loaded);
+  }
+}
+
+// The lenient reading shows the hash of the last info dictionary anywhere; a save keeps the one
+// that clients read, the first top-level one under "info" spelt so, and writes no other.
+TEST(TorrentWriter, KeepsTheInfoThatClientsReadAmongSeveral) {
+  const std::string first = "d6:lengthi5e4:name5:first12:piece lengthi16384e6:pieces20:" +
+                            Raw(kAwkwardHash) + "e";
+  // Without a file of its own: two would not make a single-file torrent.
+  const std::string second =
+      "d12:piece lengthi16384e6:pieces20:" + Raw(kHelloHash) + "7:privatei1ee";
+  struct Case {
+    const char* name;
+    std::string loaded;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a repeated info key", "d4:info" + first + "4:info" + second + "e", second},
+      {"an info in another letter case before it", "d4:INFO" + second + "4:info" + first + "e",
+       first},
+      {"an info in another letter case after it", "d4:info" + first + "4:Info" + second + "e",
+       second},
+      {"an info nested in another dictionary", "d4:info" + first + "1:xd4:info" + second + "ee",
+       second},
+      // Clients read the first value of a file alone.
+      {"an info in a second top-level dictionary", "d4:info" + first + "ed4:info" + second + "e",
+       second},
+      {"pairs in a second top-level dictionary",
+       "d4:info" + first + "ed8:url-listl8:http://xe1:xd4:info" + second + "ee", second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", c.loaded), record));
+    EXPECT_EQ(record.infoHash, Sha1Hex(c.shown));
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
+              "d13:creation datei0e8:encoding5:UTF-84:info" + first + "e");
+  }
+}
+
+// The info goes back as clients read it, also where the lenient reading takes it otherwise.
+TEST(TorrentWriter, KeepsAnInfoThatTheWalkReadsOtherwise) {
+  const std::string pieces = "12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash);
+  struct Case {
+    const char* name;
+    std::string info;
+  };
+  const Case cases[] = {
+      // The walk stops entering containers at its nesting limit and closes the info early.
+      {"a value nested deeper than the walk goes",
+       "d6:lengthi5e4:name5:a.txt" + pieces + "1:x" + std::string(18, 'l') +
+           std::string(18, 'e') + "e"},
+      {"encodings named inside it, with ASCII texts",
+       "d8:encoding4:ansi6:lengthi5e4:name5:a.txt" + pieces + "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TorrentInfo record;
+    ASSERT_TRUE(LoadTorrent(dir.WriteFile("t.torrent", "d4:info" + c.info + "e"), record));
+    ASSERT_TRUE(WriteTorrent(dir.Path("t.torrent"), record));
+    EXPECT_EQ(ReadFile(dir.Path("t.torrent")),
+              "d13:creation datei0e8:encoding5:UTF-84:info" + c.info + "e");
+  }
+}
+
 // The bytes are checked before anything is touched, also where the target would be written in
 // place.
 TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
@@ -801,6 +930,8 @@ TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
       {"a rebuilt info with an empty path first",
        "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi1e4:pathl1:beee"
        "4:name3:t\xe9p" + pieces + "ee"},
+      {"a rebuilt info whose last piece holds nothing",
+       "d8:encoding4:ansi4:infod6:lengthi0e4:name3:t\xe9p" + pieces + "ee"},
       {"a rebuilt info with an empty path last",
        "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eee4:name3:t\xe9p" + pieces + "ee"},
       // Three pieces fit the lengths only with the one read from outside the info, which a save

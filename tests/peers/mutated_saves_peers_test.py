@@ -125,6 +125,73 @@ def names_another_encoding(node, key=b""):
     return False
 
 
+def info_dictionaries(node):
+    """The dictionaries that the lenient reader may take for an info dictionary, anywhere: those
+    under an "info" key in any letter case, and a pair whose key is "files" right after one, which
+    it reads as the "files" marker and a second value of the "info" key. We show the hash of the
+    last of them, clients read the first top-level one under "info"."""
+    kind, content = node
+    if kind == "l":
+        return sum(info_dictionaries(item) for item in content)
+    count = 0
+    if kind == "d":
+        after_info = False
+        for key, item in content:
+            info = key.lower() == b"info" and item[0] == "d"
+            count += info or (after_info and key.lower() == b"files")
+            after_info = info
+            count += info_dictionaries(item)
+    return count
+
+
+def depth(node):
+    kind, content = node
+    if kind == "l":
+        return 1 + max((depth(item) for item in content), default=0)
+    if kind == "d":
+        return 1 + max((depth(item) for _, item in content), default=0)
+    return 0
+
+
+# Containers nested deeper than this are not entered by the lenient walk, which then closes the
+# info dictionary early.
+WALK_LEVELS = 19
+
+
+def shows_another_hash(data):
+    """Whether the hash we show may be another than libtorrent's by our reader's rules: beside
+    other info dictionaries, or where the walk closes the info early."""
+    try:
+        tree = parse(data)
+        return info_dictionaries(tree) > 1 or depth(tree) >= WALK_LEVELS
+    except (ValueError, IndexError):
+        return False
+
+
+def edited_info(info, name=None, private=None):
+    """The well-formed info dictionary `info` with an edit of the name or the private flag by the
+    writer's rule: every name key takes the new name, the "private" pairs go, and a pair that is
+    new goes in before the first key that sorts after it."""
+    def token(text):
+        return str(len(text)).encode() + b":" + text
+
+    pairs = StrictBencode(info).pairs()
+    new = []
+    if name is not None and not any(key.lower() in (b"name", b"name.utf-8") for key, _ in pairs):
+        new.append((b"name", token(b"name") + token(name)))
+    if private:
+        new.append((b"private", b"7:privatei1e"))
+    edited = b"d"
+    for key, value in pairs:
+        if private is not None and key.lower() == b"private":
+            continue
+        while new and new[0][0] < key:
+            edited += new.pop(0)[1]
+        is_name = name is not None and key.lower() in (b"name", b"name.utf-8")
+        edited += token(key) + (token(name) if is_name else value)
+    return edited + b"".join(pair for _, pair in new) + b"e"
+
+
 def info_of(tree):
     return next((item for key, item in tree[1] if key == b"info"), None) if tree[0] == "d" else None
 
@@ -399,6 +466,33 @@ def make_seeds(root):
     info[1].sort()
     seeds.append(("utf8-spellings", encode(spelled)))
 
+    # Info dictionaries beside the one that libtorrent reads (the first top-level "info"): we show
+    # the hash of the last one, a save keeps libtorrent's.
+    other_info = copy.deepcopy(info_of(v1))
+    other_info[1] = [pair for pair in other_info[1] if pair[0] not in (b"files", b"name")]
+    other_info[1].append([b"private", ["i", b"1"]])
+    repeated = copy.deepcopy(v1)
+    repeated[1].append([b"info", copy.deepcopy(other_info)])
+    seeds.append(("repeated-info", encode(repeated)))
+    nested = copy.deepcopy(v1)
+    nested[1].append([b"x-other", ["d", [[b"info", copy.deepcopy(other_info)]]]])
+    seeds.append(("nested-info", encode(nested)))
+
+    # An info under a key in another letter case after it, a value nested deeper than the lenient
+    # walk goes, encodings named inside the info, a repeated web seed (clients read the first).
+    def folder_info(name, path, pieces=b"\x11" * 20, extra=b""):
+        return (b"d5:filesld6:lengthi1e4:pathl1:" + path + b"eee" + extra + b"4:name1:" + name +
+                b"12:piece lengthi16384e6:pieces" + str(len(pieces)).encode() + b":" + pieces +
+                b"e")
+    seeds.append(("info-and-INFO", b"d4:info" + folder_info(b"a", b"x") + b"4:INFO" +
+                  folder_info(b"b", b"y") + b"e"))
+    seeds.append(("deep-value", b"d4:infod6:lengthi20000e4:name1:a12:piece lengthi16384e"
+                  b"6:pieces40:" + b"\x11" * 40 + b"1:x" + b"l" * 18 + b"e" * 18 + b"ee"))
+    seeds.append(("encoding-in-info",
+                  b"d4:info" + folder_info(b"a", b"x", extra=b"8:encoding4:ansi") + b"e"))
+    seeds.append(("repeated-web-seed", b"d4:info" + folder_info(b"a", b"x") +
+                  b"8:url-list10:http://A/x8:url-list10:http://B/xe"))
+
     # Keys that the lenient reader applies wherever they stand, outside the info and in nested
     # dictionaries inside it.
     pieces = b"\x5a" * 40
@@ -433,9 +527,7 @@ class MutatedSavesPeersTest(unittest.TestCase):
         return subprocess.run([os.path.join(BUILD_DIR, "tools", "torrent_dump"), path, "--write",
                                out, *edits], capture_output=True, check=False).returncode
 
-    def info_loads_alone(self, path):
-        with open(path, "rb") as source:
-            info = dict(StrictBencode(source.read()).pairs()[::-1])[b"info"]
+    def loads_alone(self, path, info):
         alone = path + ".info"
         with open(alone, "wb") as target:
             target.write(b"d4:info" + info + b"e")
@@ -445,19 +537,28 @@ class MutatedSavesPeersTest(unittest.TestCase):
         """The faults of the saves of one mutant, as (kind, detail)."""
         faults = []
         out = path + ".saved"
+        with open(path, "rb") as source:
+            data = source.read()
+        info = None if rebuilt else dict(StrictBencode(data).pairs()[::-1])[b"info"]
 
-        def saved(label, *edits):
+        def saved(label, *edits, written=info):
+            """`written`: the info dictionary that the saved file must hold."""
             code = self.save(path, out, *edits)
             if code != 0:
                 # A rebuilt info may hold what no client takes (a file without a path), and an
-                # info that loads only with values read from outside it would be written as a
-                # file that does not load: the save refuses them.
-                if not (code == 2 and (rebuilt or not self.info_loads_alone(path))):
+                # info that loads only with values read from outside it, or that the lenient
+                # reader takes otherwise once edited (a key it reads as empty puts it out of
+                # step), would be written as a file that does not load: the save refuses them.
+                if not (code == 2 and (rebuilt or not self.loads_alone(path, written))):
                     faults.append((label + ": save refused", "exit %d" % code))
                 return None
             after = libtorrent_view(out)
             if after is None:
                 faults.append((label + ": libtorrent refuses the saved file", ""))
+            elif not rebuilt:
+                with open(out, "rb") as source:
+                    if dict(StrictBencode(source.read()).pairs()[::-1])[b"info"] != written:
+                        faults.append((label + ": the info is not edited so", ""))
             return after
 
         for label, edits in [("no edit", ()), ("comment", ("--comment", NEW_COMMENT))]:
@@ -474,7 +575,8 @@ class MutatedSavesPeersTest(unittest.TestCase):
 
         # The check box as the window shows it, turned over.
         checked = record["isPrivate"] != 1
-        after = saved("private", "--private", "1" if checked else "0")
+        after = saved("private", "--private", "1" if checked else "0",
+                      written=info and edited_info(info, private=checked))
         if after is not None and not rebuilt:
             if after["private"] != checked:
                 faults.append(("private: libtorrent does not see it", ""))
@@ -482,7 +584,8 @@ class MutatedSavesPeersTest(unittest.TestCase):
                 faults.append(("private: more changed", str(info_differences(view, after))))
 
         if record["multiFile"] == 1:
-            after = saved("name", "--name", NEW_NAME)
+            after = saved("name", "--name", NEW_NAME,
+                          written=info and edited_info(info, name=NEW_NAME.encode()))
             if after is not None and not rebuilt:
                 expected = renamed(view, NEW_NAME)
                 if after["name"] != NEW_NAME:
@@ -520,8 +623,10 @@ class MutatedSavesPeersTest(unittest.TestCase):
             if code != 0:
                 continue
             counts["we load"] += 1
-            if view["v1"] and record["infoHash"] != view["v1"]:
+            if view["v1"] and record["infoHash"] != view["v1"] and not shows_another_hash(data):
                 # Two readers that see two torrents: no save can keep what libtorrent read.
+                # Beside other info dictionaries, or deeper than the walk goes, the hash shown
+                # may be another by design; the saves must still keep libtorrent's.
                 faults["load: another info dictionary than libtorrent's"].append(
                     (index, name, record["infoHash"], data))
                 continue
