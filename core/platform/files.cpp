@@ -47,11 +47,6 @@ constexpr std::string_view kTemporaryMarker = "~seedcraft-tmp~";
 constexpr std::size_t kRandomPartLength = 8;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// A temporary file takes the first free one of a few fixed names, the marker and one digit, so
-// that cleaning looks at those names alone, whatever the size of the folder. Writers beyond that
-// many at once take a random name instead, which no cleaner looks for: a kill of such a writer
-// leaves its file for good.
-constexpr int kFixedTemporaryNames = 8;
 
 bool IsRandomPart(std::string_view part) {
   return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
@@ -82,20 +77,6 @@ std::string TemporaryPrefixOf(std::string_view targetName) {
   prefix += kTemporaryMarker;
   return prefix;
 }
-
-std::string FixedTemporaryPathBeside(const std::string& target, int index) {
-  const std::size_t nameStart = NameStart(target);
-  return target.substr(0, nameStart) +
-         TemporaryPrefixOf(std::string_view(target).substr(nameStart)) +
-         static_cast<char>('0' + index);
-}
-
-// The names a temporary file beside `target` tries in turn: the fixed ones, then random ones.
-std::string TemporaryCandidate(const std::string& target, int attempt) {
-  return attempt < kFixedTemporaryNames ? FixedTemporaryPathBeside(target, attempt)
-                                        : TemporaryPathBeside(target);
-}
-constexpr int kTemporaryCandidates = kFixedTemporaryNames + kTemporaryNameAttempts;
 
 // Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
 // false at the first failure (a write of nothing counts as one).
@@ -191,12 +172,9 @@ std::string TemporaryPathBeside(const std::string& target) {
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
   const std::string prefix = TemporaryPrefixOf(targetName);
-  if (name.compare(0, prefix.size(), prefix) != 0) {
-    return false;
-  }
-  const std::string_view part = std::string_view(name).substr(prefix.size());
-  return IsRandomPart(part) ||
-         (part.size() == 1 && part[0] >= '0' && part[0] < '0' + kFixedTemporaryNames);
+  return name.size() == prefix.size() + kRandomPartLength &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         IsRandomPart(std::string_view(name).substr(prefix.size()));
 }
 
 // --- InputFile ---
@@ -419,7 +397,9 @@ bool ReplacementFile::Create(const std::string& target) {
     return CreateInPlace(target);
   }
   const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
-  // Even an unnamed file has a name between its naming and the replace, which a kill can leave.
+  // Even an unnamed file is named before the replace, and a refused rename keeps it for the
+  // whole write in place: a kill can leave it. A temporary name is random and never given twice,
+  // so that no writer's commit can take another writer's file.
   RemoveLeftovers();
   if (!CreateUnnamedBeside(access)) {
     if (!CreateNamedBeside(access)) {
@@ -454,8 +434,8 @@ bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
 
 bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
   FileIo& io = CurrentFileIo();
-  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
-    std::string candidate = TemporaryCandidate(target_, attempt);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
     if (!file_.CreateTemporary(candidate, access)) {
       if (file_.error() != FileError::Exists) {
         return false;
@@ -483,8 +463,8 @@ bool ReplacementFile::NameUnnamed() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
   unnamed_ = false;
-  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
-    std::string candidate = TemporaryCandidate(target_, attempt);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
     if (io.LinkUnnamed(file_.handle(), candidate, error)) {
       temporary_ = std::move(candidate);
       return true;
@@ -687,9 +667,22 @@ void ReplacementFile::Discard() {
 
 void ReplacementFile::RemoveLeftovers() const {
   FileIo& io = CurrentFileIo();
+  const std::size_t nameStart = NameStart(target_);
+  const std::string targetName = target_.substr(nameStart);
+  const std::string folder = target_.substr(0, nameStart);
   FileError error = FileError::None;
-  for (int index = 0; index < kFixedTemporaryNames; ++index) {
-    io.RemoveAbandoned(FixedTemporaryPathBeside(target_, index), error);
+  try {
+    std::vector<std::string> names;
+    if (!io.FindNames(FolderOf(target_), TemporaryPrefixOf(targetName), names, error)) {
+      return;
+    }
+    for (const std::string& name : names) {
+      if (IsTemporaryNameOf(name, targetName)) {
+        io.RemoveAbandoned(folder + name, error);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Leftovers only cost room; the save itself goes on.
   }
 }
 

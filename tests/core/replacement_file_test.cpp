@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -88,11 +87,6 @@ TEST(ReplacementFile, TemporaryNamesAreRecognisedExactly) {
   };
   const Case cases[] = {
       {.name = ".t.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "0", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "7", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "8", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent." + marker + "a", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent." + marker + "00", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "AB12CD34", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd3", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd345", .target = "t.torrent", .ours = false},
@@ -216,10 +210,9 @@ bool UnnamedFilesIn(const std::string& folder) {
   return true;
 }
 
-// What a killed save left under one of the fixed temporary names is removed by the next save
-// beside it, and only that: a regular file of this user with one name and no live writer. Nothing
-// of the user's goes, however much it looks like a temporary file, nor another save's file while
-// it is written; random names, which only writers beyond the fixed names take, are not looked at.
+// What a killed save left is removed by the next save beside it, and only that: a regular file of
+// this user with one name, the marker in its name and no live writer. Nothing of the user's goes,
+// however much it looks like a temporary file, nor another save's file while it is written.
 TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   enum class Kind { File, Link, HardLink, Folder, OtherUsers, Live };
   struct Entry {
@@ -234,14 +227,13 @@ TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
       {".t.torrent.hardln01", Kind::HardLink, false},
       {".t.torrent.20261225", Kind::File, false},
       {".t.torrent.ab12cd34", Kind::File, false},
-      {marked + "1", Kind::Link, false},
-      {marked + "2", Kind::HardLink, false},
-      {marked + "3", Kind::Folder, false},
-      {marked + "4", Kind::OtherUsers, false},
-      {marked + "5", Kind::Live, false},
-      {marked + "ab12cd34", Kind::File, false},
-      {marked + "0", Kind::File, true},
-      {marked + "7", Kind::File, true},
+      {marked + "link0000", Kind::Link, false},
+      {marked + "hard0000", Kind::HardLink, false},
+      {marked + "dir00000", Kind::Folder, false},
+      {marked + "other000", Kind::OtherUsers, false},
+      {marked + "live0000", Kind::Live, false},
+      {marked + "ab12cd34", Kind::File, true},
+      {marked + "00000000", Kind::File, true},
   };
   const bool root = ::geteuid() == 0;
   for (const bool named : {true, false}) {
@@ -345,36 +337,6 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   EXPECT_TRUE(now == first || now == second);
   ASSERT_TRUE(creation.Commit());
   EXPECT_EQ(ReadFile(target), second);
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
-}
-
-// Writers beside one target at once take the fixed temporary names first, those beyond them
-// random ones; all of them commit, and nothing is left.
-TEST(ReplacementFile, WritersBeyondTheFixedNamesTakeRandomOnes) {
-  NoUnnamedFiles io;
-  platform::ScopedFileIo scoped(io);
-  TempDir dir;
-  const std::string target = dir.WriteFile("t.torrent", "old");
-  const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  constexpr int kWriters = 11;
-  std::vector<std::unique_ptr<platform::ReplacementFile>> writers;
-  std::set<std::string> names;
-  for (int i = 0; i < kWriters; ++i) {
-    writers.push_back(std::make_unique<platform::ReplacementFile>());
-    ASSERT_TRUE(writers.back()->Create(target)) << i;
-    const std::string name =
-        std::filesystem::path(writers.back()->temporaryPath()).filename().string();
-    EXPECT_TRUE(platform::IsTemporaryNameOf(name, "t.torrent")) << name;
-    EXPECT_EQ(name.size(), marked.size() + (i < 8 ? 1 : 8)) << name;
-    names.insert(name);
-  }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
-  for (int i = 0; i < kWriters; ++i) {
-    const std::string bytes = "writer " + std::to_string(i);
-    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->file().Write(bytes.data(), bytes.size()));
-    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->Commit()) << i;
-  }
-  EXPECT_EQ(ReadFile(target), "writer " + std::to_string(kWriters - 1));
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 

@@ -228,20 +228,18 @@ TEST(WindowsFiles, ATorrentWithAnotherNameIsWrittenInPlaceAndKeepsIt) {
   EXPECT_EQ(IdentityOf(other), IdentityOf(path));
 }
 
-// The next save removes what a killed save left under one of the fixed temporary names, and
-// nothing of the user's, however much it looks like a temporary file: only an abandoned file with
-// one name and no writer, written longer than a moment ago. Random names, which only writers
-// beyond the fixed names take, are not looked at.
+// The next save removes what a killed save left, and nothing of the user's, however much it
+// looks like a temporary file: only an abandoned file with the marker, one name and no writer,
+// written longer than a moment ago.
 TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  const std::string abandoned = dir.WriteFile(marked + "0", "abandoned");
-  const std::string random = dir.WriteFile(marked + "ab12cd34", "abandoned under a random name");
-  dir.WriteFile(marked + "1", "closed a moment ago");
-  for (const std::string& old : {abandoned, random}) {
+  const std::string abandoned = dir.WriteFile(marked + "ab12cd34", "abandoned");
+  const std::string recent = dir.WriteFile(marked + "recent01", "closed a moment ago");
+  {
     // Abandoned a minute ago.
-    const UniqueHandle file = HeldOpen(old, FILE_WRITE_ATTRIBUTES, kShareAll);
+    const UniqueHandle file = HeldOpen(abandoned, FILE_WRITE_ATTRIBUTES, kShareAll);
     FILETIME written{};
     GetSystemTimeAsFileTime(&written);
     ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
@@ -251,17 +249,16 @@ TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   }
   const std::set<std::string> kept = {
       "t.torrent",           ".t.torrent.backup01", ".t.torrent.20261225",
-      ".t.torrent.ab12cd34", marked + "2",          "hardlinked",
-      marked + "3",          marked + "4",          marked + "1",
-      marked + "ab12cd34"};
+      ".t.torrent.ab12cd34", marked + "hardln01",   "hardlinked",
+      marked + "writing1",   marked + "folder01",   marked + "recent01"};
   dir.WriteFile(".t.torrent.backup01", "user's");
   dir.WriteFile(".t.torrent.20261225", "user's");
   dir.WriteFile(".t.torrent.ab12cd34", "user's");
   dir.WriteFile("hardlinked", "user's");
-  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "2")).c_str(),
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "hardln01")).c_str(),
                               SystemPath(dir.Path("hardlinked")).c_str(), nullptr));
-  dir.MakeFolder(marked + "4");
-  const std::string live = dir.WriteFile(marked + "3", "a live writer's");
+  dir.MakeFolder(marked + "folder01");
+  const std::string live = dir.WriteFile(marked + "writing1", "a live writer's");
   const UniqueHandle writer = HeldOpen(live, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
   ASSERT_TRUE(writer);
 

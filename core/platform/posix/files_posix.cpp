@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -347,6 +348,26 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
 
 bool FileIo::Remove(const std::string& path, FileError& error) {
   return ::unlink(path.c_str()) == 0 || Failed(error);
+}
+
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // Linux has no listing by pattern: the entries go by as the folder gives them, and only their
+  // names are looked at.
+  struct CloseListing {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+  };
+  const std::unique_ptr<DIR, CloseListing> listing(::opendir(folder.c_str()));
+  if (listing == nullptr) {
+    return Failed(error);
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  return errno == 0 || Failed(error);
 }
 
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {

@@ -459,6 +459,31 @@ bool FileIo::Remove(const std::string& path, FileError& error) {
   return DeleteFileW(wide.c_str()) || Failed(error);
 }
 
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // The system matches the pattern: the other entries of a large folder never reach the program.
+  std::wstring pattern = ExtendedLengthPath(folder);
+  if (!pattern.ends_with(L'\\')) {
+    pattern += L'\\';
+  }
+  pattern += WideFromUtf8(prefix);
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE first =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (first == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND || Failed(error);
+  }
+  struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+  };
+  const std::unique_ptr<void, FindCloser> find(first);
+  do {
+    names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(find.get(), &found));
+  return GetLastError() == ERROR_NO_MORE_FILES || Failed(error);
+}
+
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
   const SystemPath wide(path);
   if (!wide.ok()) {
