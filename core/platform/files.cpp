@@ -132,6 +132,21 @@ bool RemoveFile(const std::string& path) {
   return CurrentFileIo().Remove(path, error);
 }
 
+namespace {
+
+// Whether `path` itself still names the file of `identity`.
+bool Names(const std::string& path, const FileIdentity& identity) {
+  FileIdentity named;
+  FileError error = FileError::None;
+  return CurrentFileIo().IdentifyName(path, named, error) && named == identity;
+}
+
+bool RemoveFileOf(const std::string& path, const FileIdentity& identity) {
+  return Names(path, identity) && RemoveFile(path);
+}
+
+}  // namespace
+
 bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
   PathFacts facts;
   FileError error = FileError::None;
@@ -443,16 +458,24 @@ bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
       continue;
     }
     FileError error = FileError::None;
+    FileIdentity made;
+    if (!io.Identify(file_.handle(), made, error)) {
+      // Without the identity the name cannot be told from one that another file took; a cleaner
+      // takes it.
+      file_.Close();
+      return false;
+    }
     holding_ = io.Hold(file_.handle(), candidate, keeper_, error);
     if (holding_ || error == FileError::Unsupported) {
       temporary_ = std::move(candidate);
+      temporaryIdentity_ = made;
       return true;
     }
     // A cleaner took the file before it was held, or someone else holds it: its name is no
     // longer ours to remove.
     file_.Close();
     if (error != FileError::Exists && error != FileError::Busy) {
-      RemoveFile(candidate);
+      RemoveFileOf(candidate, made);
       return false;
     }
   }
@@ -463,10 +486,15 @@ bool ReplacementFile::NameUnnamed() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
   unnamed_ = false;
+  FileIdentity made;
+  if (!io.Identify(file_.handle(), made, error)) {
+    return false;
+  }
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string candidate = TemporaryPathBeside(target_);
     if (io.LinkUnnamed(file_.handle(), candidate, error)) {
       temporary_ = std::move(candidate);
+      temporaryIdentity_ = made;
       return true;
     }
     if (error != FileError::Exists) {
@@ -553,8 +581,10 @@ bool ReplacementFile::Commit() {
   }
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
-  // The name exists only for the moment between the naming and the replace.
-  if (!file_.Sync() || (unnamed_ && !NameUnnamed()) || temporary_.empty() || !file_.Close()) {
+  // The name exists only for the moment between the naming and the replace. A name that leads
+  // to another file now would put that file in the target's place.
+  if (!file_.Sync() || (unnamed_ && !NameUnnamed()) || temporary_.empty() ||
+      !Names(temporary_, temporaryIdentity_) || !file_.Close()) {
     Discard();
     return false;
   }
@@ -589,10 +619,10 @@ bool ReplacementFile::CommitInPlaceInstead() {
   // bytes are in place: a kill during the write in place leaves it whole.
   class KeptTemporary {
    public:
-    KeptTemporary(std::string path, bool holding, NativeHandle keeper)
-        : path_(std::move(path)), holding_(holding), keeper_(keeper) {}
+    KeptTemporary(std::string path, FileIdentity identity, bool holding, NativeHandle keeper)
+        : path_(std::move(path)), identity_(identity), holding_(holding), keeper_(keeper) {}
     ~KeptTemporary() {
-      RemoveFile(path_);
+      RemoveFileOf(path_, identity_);
       if (holding_) {
         FileError error = FileError::None;
         CurrentFileIo().Close(keeper_, error);
@@ -603,10 +633,11 @@ bool ReplacementFile::CommitInPlaceInstead() {
 
    private:
     std::string path_;
+    FileIdentity identity_;
     bool holding_;
     NativeHandle keeper_;
   };
-  const KeptTemporary kept(std::exchange(temporary_, std::string()),
+  const KeptTemporary kept(std::exchange(temporary_, std::string()), temporaryIdentity_,
                            std::exchange(holding_, false), keeper_);
   const std::string target = target_;
   return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
@@ -659,7 +690,7 @@ void ReplacementFile::Discard() {
   file_.Close();
   unnamed_ = false;
   if (!temporary_.empty()) {
-    RemoveFile(temporary_);
+    RemoveFileOf(temporary_, temporaryIdentity_);
     temporary_.clear();
   }
   ReleaseKeeper();

@@ -79,6 +79,11 @@ class FileIo {
 
   // What `path` names after following links. A missing path is no failure: kind Missing.
   virtual bool Query(const std::string& path, PathFacts& facts, FileError& error);
+  // The identity of the file open as `handle`, whatever name it has now or none.
+  virtual bool Identify(NativeHandle handle, FileIdentity& identity, FileError& error);
+  // The identity of what `path` itself names, a link included (no link is followed); NotFound
+  // when nothing has that name.
+  virtual bool IdentifyName(const std::string& path, FileIdentity& identity, FileError& error);
   // Opens an existing file. Never waits for another program (a pipe that nobody writes to);
   // a folder fails with IsFolder.
   virtual bool Open(const std::string& path, FileAccess access, NativeHandle& handle,
@@ -320,6 +325,9 @@ class ReplacementFile {
   OutputFile file_;
   std::string target_;
   std::string temporary_;
+  // Of the file made at temporary_: a name that leads elsewhere is no longer ours to rename or
+  // remove (a cleaner that took our file, and a writer that took the name then).
+  FileIdentity temporaryIdentity_;
   bool unnamed_ = false;
   // Marks the new file as a live writer's until the replace is done (FileIo::Hold).
   NativeHandle keeper_{};

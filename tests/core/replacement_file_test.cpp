@@ -392,6 +392,32 @@ INSTANTIATE_TEST_SUITE_P(
 // A rename refused for want of rights (on Windows a target this user may write but not delete;
 // another user's file in a sticky folder is written in place from the start) gets the new bytes
 // written in place; a rename that fails otherwise fails the save.
+// A writer whose temporary file lost its name (a cleaner took it while the writer's lock was
+// not seen) and whose name another file took since neither commits that file over the target
+// nor removes it.
+TEST(ReplacementFile, AWriterWhoseTemporaryNameWasTakenLeavesTheNewOwnersFileAlone) {
+  NoUnnamedFiles io;
+  platform::ScopedFileIo scoped(io);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "discard");
+    TempDir dir;
+    const std::string target = dir.WriteFile("t.torrent", "old");
+    platform::ReplacementFile writer;
+    ASSERT_TRUE(writer.Create(target));
+    const std::string name = writer.temporaryPath();
+    ASSERT_TRUE(writer.file().Write("ours", 4));
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    std::ofstream(name) << "another writer's";
+    if (commit) {
+      EXPECT_FALSE(writer.Commit());
+    } else {
+      writer.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(ReadFile(name), "another writer's");
+  }
+}
+
 TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "refused" : "failed");

@@ -108,6 +108,24 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
   return true;
 }
 
+bool FileIo::Identify(NativeHandle handle, FileIdentity& identity, FileError& error) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) {
+    return Failed(error);
+  }
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+bool FileIo::IdentifyName(const std::string& path, FileIdentity& identity, FileError& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return Failed(error);
+  }
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
 bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& handle,
                   FileError& error) {
   // O_NONBLOCK: opening a pipe that no program writes to (or reads from) would otherwise wait

@@ -77,6 +77,11 @@ bool IsFolderPath(const SystemPath& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
 // Opening without any access reaches what a link or junction leads to, without a sharing
 // conflict with anyone.
 UniqueHandle OpenForFacts(const SystemPath& path) {
@@ -112,8 +117,7 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     facts.kind =
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
     facts.size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
-    facts.identity = {info.dwVolumeSerialNumber,
-                      static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    facts.identity = IdentityOf(info);
     facts.links = info.nNumberOfLinks;
   } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // A link that leads nowhere names nothing.
@@ -123,6 +127,32 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     facts.size = 0;
   }
   return true;
+}
+
+bool FileIo::Identify(NativeHandle handle, FileIdentity& identity, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    error = ErrorFrom(GetLastError());
+    return false;
+  }
+  identity = IdentityOf(info);
+  return true;
+}
+
+bool FileIo::IdentifyName(const std::string& path, FileIdentity& identity, FileError& error) {
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  const UniqueHandle named(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+  if (!named) {
+    error = ErrorFrom(GetLastError());
+    return false;
+  }
+  return Identify(named.get(), identity, error);
 }
 
 bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& handle,
