@@ -368,7 +368,9 @@ struct ReplacementFile::InPlaceUndo {
     FileError error = FileError::None;
     switch (kind) {
       case Kind::Created:
-        return (writing || IsUntouched(io, handle, path)) && io.Remove(path, error);
+        // Whatever took the name since is another's file.
+        return Names(path, identity) && (writing || IsEmpty(io, handle)) &&
+               io.Remove(path, error);
       case Kind::Stream:
         return false;
       case Kind::OldBytes:
@@ -379,13 +381,11 @@ struct ReplacementFile::InPlaceUndo {
            io.Resize(handle, length, error) && io.Sync(handle, error);
   }
 
-  // Whether `path` still names the file made for the write and nobody wrote into it.
-  bool IsUntouched(FileIo& io, NativeHandle handle, const std::string& path) const {
-    PathFacts facts;
+  // Whether nobody wrote into the file made for the write.
+  static bool IsEmpty(FileIo& io, NativeHandle handle) {
     std::int64_t size = -1;
     FileError error = FileError::None;
-    return io.Query(path, facts, error) && facts.identity == identity &&
-           io.Length(handle, size, error) && size == 0;
+    return io.Length(handle, size, error) && size == 0;
   }
 };
 
@@ -519,8 +519,9 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
       return false;
     }
     undo->kind = InPlaceUndo::Kind::Created;
-    if (io.Query(target_, facts, error)) {
-      undo->identity = facts.identity;
+    // From the handle: the name may lead to another file already.
+    if (!io.Identify(file_.handle(), undo->identity, error)) {
+      undo->identity = {};
     }
     undo_ = std::move(undo);
     file_.HoldInMemory();

@@ -487,6 +487,30 @@ TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   EXPECT_TRUE(Listing(dir.Path()).empty());
 }
 
+// A file the save made for a write in place is removed on failure only while its name leads to
+// it: a file that another program saved under that name since (written beside, renamed over) is
+// left alone, whether the commit's write failed or the save was dropped before it.
+TEST(ReplacementFile, AFailedInPlaceWriteOfANewFileLeavesAFileThatTookItsName) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "the commit's write fails" : "dropped");
+    FailingFileIo io(FailurePlan{.failWrite = 1});
+    platform::ScopedFileIo scoped(io);
+    TempDir dir;
+    const std::string target = dir.Path("new.torrent");
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.CreateInPlace(target));
+    ASSERT_TRUE(replacement.file().Write("ours", 4));
+    const std::string theirs = dir.WriteFile("theirs", "another program's");
+    ASSERT_EQ(::rename(theirs.c_str(), target.c_str()), 0);
+    if (commit) {
+      EXPECT_FALSE(replacement.Commit());
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "another program's");
+  }
+}
+
 // Writes `text` over the file at `path` where it is, as another program does, and dates it back
 // to a fixed time.
 void WrittenByOthers(const std::string& path, const std::string& text) {
