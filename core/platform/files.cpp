@@ -602,27 +602,15 @@ bool ReplacementFile::Commit() {
 }
 
 bool ReplacementFile::CommitInPlaceInstead() {
-  std::string bytes;
-  {
-    InputFile written;
-    const std::int64_t length = written.Open(temporary_) ? written.Length() : -1;
-    if (length < 0) {
-      Discard();
-      return false;
-    }
-    bytes.resize(static_cast<std::size_t>(length));
-    if (written.Read(bytes.data(), bytes.size()) != length) {
-      Discard();
-      return false;
-    }
-  }
   // The complete new file stays beside the target, still marked as a live writer's, until its
-  // bytes are in place: a kill during the write in place leaves it whole.
+  // bytes are in place: a kill during the write in place leaves it whole. Where the mark is the
+  // writer's sharing mode (Windows), the open reader, which shares no deleting, is that mark.
   class KeptTemporary {
    public:
     KeptTemporary(std::string path, FileIdentity identity, bool holding, NativeHandle keeper)
         : path_(std::move(path)), identity_(identity), holding_(holding), keeper_(keeper) {}
     ~KeptTemporary() {
+      reader_.Close();
       RemoveFileOf(path_, identity_);
       if (holding_) {
         FileError error = FileError::None;
@@ -632,14 +620,34 @@ bool ReplacementFile::CommitInPlaceInstead() {
     KeptTemporary(const KeptTemporary&) = delete;
     KeptTemporary& operator=(const KeptTemporary&) = delete;
 
+    // The bytes of the kept file, read through a handle that stays open; false when its name no
+    // longer leads to it.
+    bool Read(std::string& bytes) {
+      if (!reader_.Open(path_) || !Names(path_, identity_)) {
+        return false;
+      }
+      const std::int64_t length = reader_.Length();
+      if (length < 0) {
+        return false;
+      }
+      bytes.resize(static_cast<std::size_t>(length));
+      return reader_.Read(bytes.data(), bytes.size()) == length;
+    }
+
    private:
     std::string path_;
     FileIdentity identity_;
     bool holding_;
     NativeHandle keeper_;
+    InputFile reader_;
   };
-  const KeptTemporary kept(std::exchange(temporary_, std::string()), temporaryIdentity_,
-                           std::exchange(holding_, false), keeper_);
+  KeptTemporary kept(std::exchange(temporary_, std::string()), temporaryIdentity_,
+                     std::exchange(holding_, false), keeper_);
+  std::string bytes;
+  if (!kept.Read(bytes)) {
+    Discard();
+    return false;
+  }
   const std::string target = target_;
   return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
 }
