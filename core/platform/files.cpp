@@ -47,11 +47,6 @@ constexpr std::string_view kTemporaryMarker = "~seedcraft-tmp~";
 constexpr std::size_t kRandomPartLength = 8;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// A temporary file takes the first free one of a few fixed names, the marker and one digit, so
-// that cleaning looks at those names alone, whatever the size of the folder. Writers beyond that
-// many at once take a random name instead, which no cleaner looks for: a kill of such a writer
-// leaves its file for good.
-constexpr int kFixedTemporaryNames = 8;
 
 bool IsRandomPart(std::string_view part) {
   return part.size() == kRandomPartLength && std::all_of(part.begin(), part.end(), [](char c) {
@@ -82,20 +77,6 @@ std::string TemporaryPrefixOf(std::string_view targetName) {
   prefix += kTemporaryMarker;
   return prefix;
 }
-
-std::string FixedTemporaryPathBeside(const std::string& target, int index) {
-  const std::size_t nameStart = NameStart(target);
-  return target.substr(0, nameStart) +
-         TemporaryPrefixOf(std::string_view(target).substr(nameStart)) +
-         static_cast<char>('0' + index);
-}
-
-// The names a temporary file beside `target` tries in turn: the fixed ones, then random ones.
-std::string TemporaryCandidate(const std::string& target, int attempt) {
-  return attempt < kFixedTemporaryNames ? FixedTemporaryPathBeside(target, attempt)
-                                        : TemporaryPathBeside(target);
-}
-constexpr int kTemporaryCandidates = kFixedTemporaryNames + kTemporaryNameAttempts;
 
 // Repeats `writeSome(from, left, done)` over short writes until all `size` bytes are written;
 // false at the first failure (a write of nothing counts as one).
@@ -151,6 +132,21 @@ bool RemoveFile(const std::string& path) {
   return CurrentFileIo().Remove(path, error);
 }
 
+namespace {
+
+// Whether `path` itself still names the file of `identity`.
+bool Names(const std::string& path, const FileIdentity& identity) {
+  FileIdentity named;
+  FileError error = FileError::None;
+  return CurrentFileIo().IdentifyName(path, named, error) && named == identity;
+}
+
+bool RemoveFileOf(const std::string& path, const FileIdentity& identity) {
+  return Names(path, identity) && RemoveFile(path);
+}
+
+}  // namespace
+
 bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
   PathFacts facts;
   FileError error = FileError::None;
@@ -191,12 +187,9 @@ std::string TemporaryPathBeside(const std::string& target) {
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
   const std::string prefix = TemporaryPrefixOf(targetName);
-  if (name.compare(0, prefix.size(), prefix) != 0) {
-    return false;
-  }
-  const std::string_view part = std::string_view(name).substr(prefix.size());
-  return IsRandomPart(part) ||
-         (part.size() == 1 && part[0] >= '0' && part[0] < '0' + kFixedTemporaryNames);
+  return name.size() == prefix.size() + kRandomPartLength &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         IsRandomPart(std::string_view(name).substr(prefix.size()));
 }
 
 // --- InputFile ---
@@ -375,7 +368,9 @@ struct ReplacementFile::InPlaceUndo {
     FileError error = FileError::None;
     switch (kind) {
       case Kind::Created:
-        return (writing || IsUntouched(io, handle, path)) && io.Remove(path, error);
+        // Whatever took the name since is another's file.
+        return Names(path, identity) && (writing || IsEmpty(io, handle)) &&
+               io.Remove(path, error);
       case Kind::Stream:
         return false;
       case Kind::OldBytes:
@@ -386,13 +381,11 @@ struct ReplacementFile::InPlaceUndo {
            io.Resize(handle, length, error) && io.Sync(handle, error);
   }
 
-  // Whether `path` still names the file made for the write and nobody wrote into it.
-  bool IsUntouched(FileIo& io, NativeHandle handle, const std::string& path) const {
-    PathFacts facts;
+  // Whether nobody wrote into the file made for the write.
+  static bool IsEmpty(FileIo& io, NativeHandle handle) {
     std::int64_t size = -1;
     FileError error = FileError::None;
-    return io.Query(path, facts, error) && facts.identity == identity &&
-           io.Length(handle, size, error) && size == 0;
+    return io.Length(handle, size, error) && size == 0;
   }
 };
 
@@ -419,7 +412,9 @@ bool ReplacementFile::Create(const std::string& target) {
     return CreateInPlace(target);
   }
   const NewFileAccess access = replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default;
-  // Even an unnamed file has a name between its naming and the replace, which a kill can leave.
+  // Even an unnamed file is named before the replace, and a refused rename keeps it for the
+  // whole write in place: a kill can leave it. A temporary name is random and never given twice,
+  // so that no writer's commit can take another writer's file.
   RemoveLeftovers();
   if (!CreateUnnamedBeside(access)) {
     if (!CreateNamedBeside(access)) {
@@ -454,8 +449,8 @@ bool ReplacementFile::CreateUnnamedBeside(NewFileAccess access) {
 
 bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
   FileIo& io = CurrentFileIo();
-  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
-    std::string candidate = TemporaryCandidate(target_, attempt);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
     if (!file_.CreateTemporary(candidate, access)) {
       if (file_.error() != FileError::Exists) {
         return false;
@@ -463,16 +458,24 @@ bool ReplacementFile::CreateNamedBeside(NewFileAccess access) {
       continue;
     }
     FileError error = FileError::None;
+    FileIdentity made;
+    if (!io.Identify(file_.handle(), made, error)) {
+      // Without the identity the name cannot be told from one that another file took; a cleaner
+      // takes it.
+      file_.Close();
+      return false;
+    }
     holding_ = io.Hold(file_.handle(), candidate, keeper_, error);
     if (holding_ || error == FileError::Unsupported) {
       temporary_ = std::move(candidate);
+      temporaryIdentity_ = made;
       return true;
     }
     // A cleaner took the file before it was held, or someone else holds it: its name is no
     // longer ours to remove.
     file_.Close();
     if (error != FileError::Exists && error != FileError::Busy) {
-      RemoveFile(candidate);
+      RemoveFileOf(candidate, made);
       return false;
     }
   }
@@ -483,10 +486,15 @@ bool ReplacementFile::NameUnnamed() {
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
   unnamed_ = false;
-  for (int attempt = 0; attempt < kTemporaryCandidates; ++attempt) {
-    std::string candidate = TemporaryCandidate(target_, attempt);
+  FileIdentity made;
+  if (!io.Identify(file_.handle(), made, error)) {
+    return false;
+  }
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = TemporaryPathBeside(target_);
     if (io.LinkUnnamed(file_.handle(), candidate, error)) {
       temporary_ = std::move(candidate);
+      temporaryIdentity_ = made;
       return true;
     }
     if (error != FileError::Exists) {
@@ -511,8 +519,9 @@ bool ReplacementFile::CreateInPlace(const std::string& target) {
       return false;
     }
     undo->kind = InPlaceUndo::Kind::Created;
-    if (io.Query(target_, facts, error)) {
-      undo->identity = facts.identity;
+    // From the handle: the name may lead to another file already.
+    if (!io.Identify(file_.handle(), undo->identity, error)) {
+      undo->identity = {};
     }
     undo_ = std::move(undo);
     file_.HoldInMemory();
@@ -573,8 +582,10 @@ bool ReplacementFile::Commit() {
   }
   FileIo& io = CurrentFileIo();
   FileError error = FileError::None;
-  // The name exists only for the moment between the naming and the replace.
-  if (!file_.Sync() || (unnamed_ && !NameUnnamed()) || temporary_.empty() || !file_.Close()) {
+  // The name exists only for the moment between the naming and the replace. A name that leads
+  // to another file now would put that file in the target's place.
+  if (!file_.Sync() || (unnamed_ && !NameUnnamed()) || temporary_.empty() ||
+      !Names(temporary_, temporaryIdentity_) || !file_.Close()) {
     Discard();
     return false;
   }
@@ -591,28 +602,16 @@ bool ReplacementFile::Commit() {
 }
 
 bool ReplacementFile::CommitInPlaceInstead() {
-  std::string bytes;
-  {
-    InputFile written;
-    const std::int64_t length = written.Open(temporary_) ? written.Length() : -1;
-    if (length < 0) {
-      Discard();
-      return false;
-    }
-    bytes.resize(static_cast<std::size_t>(length));
-    if (written.Read(bytes.data(), bytes.size()) != length) {
-      Discard();
-      return false;
-    }
-  }
   // The complete new file stays beside the target, still marked as a live writer's, until its
-  // bytes are in place: a kill during the write in place leaves it whole.
+  // bytes are in place: a kill during the write in place leaves it whole. Where the mark is the
+  // writer's sharing mode (Windows), the open reader, which shares no deleting, is that mark.
   class KeptTemporary {
    public:
-    KeptTemporary(std::string path, bool holding, NativeHandle keeper)
-        : path_(std::move(path)), holding_(holding), keeper_(keeper) {}
+    KeptTemporary(std::string path, FileIdentity identity, bool holding, NativeHandle keeper)
+        : path_(std::move(path)), identity_(identity), holding_(holding), keeper_(keeper) {}
     ~KeptTemporary() {
-      RemoveFile(path_);
+      reader_.Close();
+      RemoveFileOf(path_, identity_);
       if (holding_) {
         FileError error = FileError::None;
         CurrentFileIo().Close(keeper_, error);
@@ -621,13 +620,34 @@ bool ReplacementFile::CommitInPlaceInstead() {
     KeptTemporary(const KeptTemporary&) = delete;
     KeptTemporary& operator=(const KeptTemporary&) = delete;
 
+    // The bytes of the kept file, read through a handle that stays open; false when its name no
+    // longer leads to it.
+    bool Read(std::string& bytes) {
+      if (!reader_.Open(path_) || !Names(path_, identity_)) {
+        return false;
+      }
+      const std::int64_t length = reader_.Length();
+      if (length < 0) {
+        return false;
+      }
+      bytes.resize(static_cast<std::size_t>(length));
+      return reader_.Read(bytes.data(), bytes.size()) == length;
+    }
+
    private:
     std::string path_;
+    FileIdentity identity_;
     bool holding_;
     NativeHandle keeper_;
+    InputFile reader_;
   };
-  const KeptTemporary kept(std::exchange(temporary_, std::string()),
-                           std::exchange(holding_, false), keeper_);
+  KeptTemporary kept(std::exchange(temporary_, std::string()), temporaryIdentity_,
+                     std::exchange(holding_, false), keeper_);
+  std::string bytes;
+  if (!kept.Read(bytes)) {
+    Discard();
+    return false;
+  }
   const std::string target = target_;
   return CreateInPlace(target) && file_.Write(bytes.data(), bytes.size()) && Commit();
 }
@@ -679,7 +699,7 @@ void ReplacementFile::Discard() {
   file_.Close();
   unnamed_ = false;
   if (!temporary_.empty()) {
-    RemoveFile(temporary_);
+    RemoveFileOf(temporary_, temporaryIdentity_);
     temporary_.clear();
   }
   ReleaseKeeper();
@@ -687,9 +707,22 @@ void ReplacementFile::Discard() {
 
 void ReplacementFile::RemoveLeftovers() const {
   FileIo& io = CurrentFileIo();
+  const std::size_t nameStart = NameStart(target_);
+  const std::string targetName = target_.substr(nameStart);
+  const std::string folder = target_.substr(0, nameStart);
   FileError error = FileError::None;
-  for (int index = 0; index < kFixedTemporaryNames; ++index) {
-    io.RemoveAbandoned(FixedTemporaryPathBeside(target_, index), error);
+  try {
+    std::vector<std::string> names;
+    if (!io.FindNames(FolderOf(target_), TemporaryPrefixOf(targetName), names, error)) {
+      return;
+    }
+    for (const std::string& name : names) {
+      if (IsTemporaryNameOf(name, targetName)) {
+        io.RemoveAbandoned(folder + name, error);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Leftovers only cost room; the save itself goes on.
   }
 }
 

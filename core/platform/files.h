@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/platform/path_separator.h"
 
@@ -78,6 +79,11 @@ class FileIo {
 
   // What `path` names after following links. A missing path is no failure: kind Missing.
   virtual bool Query(const std::string& path, PathFacts& facts, FileError& error);
+  // The identity of the file open as `handle`, whatever name it has now or none.
+  virtual bool Identify(NativeHandle handle, FileIdentity& identity, FileError& error);
+  // The identity of what `path` itself names, a link included (no link is followed); NotFound
+  // when nothing has that name.
+  virtual bool IdentifyName(const std::string& path, FileIdentity& identity, FileError& error);
   // Opens an existing file. Never waits for another program (a pipe that nobody writes to);
   // a folder fails with IsFolder.
   virtual bool Open(const std::string& path, FileAccess access, NativeHandle& handle,
@@ -140,6 +146,10 @@ class FileIo {
   // answers; an existing `to` is replaced.
   virtual bool Replace(const std::string& from, const std::string& to, FileError& error);
   virtual bool Remove(const std::string& path, FileError& error);
+  // The names in `folder` that start with `prefix`; no other entry is looked at beyond what the
+  // system's own listing costs.
+  virtual bool FindNames(const std::string& folder, const std::string& prefix,
+                         std::vector<std::string>& names, FileError& error);
   // Removes `path` only when it is a regular file (no link) with one name, owned by this user,
   // that no live writer holds (Hold); false otherwise, with Busy for a file a writer holds.
   virtual bool RemoveAbandoned(const std::string& path, FileError& error);
@@ -178,12 +188,11 @@ bool CanWriteFile(const std::string& path);
 
 // A path in the folder of `target` for a temporary file that is to replace it: a hidden name
 // built from the target's own name, a fixed marker that no user's file carries and a random
-// part, different on every call. A ReplacementFile tries a few fixed names of the same form
-// first (the marker and one digit), which are all that cleaning looks at.
+// part, different on every call.
 std::string TemporaryPathBeside(const std::string& target);
 
-// True when `name` (a bare file name) has the form of a temporary file beside a target named
-// `targetName`: one of the fixed names, or a random one as TemporaryPathBeside gives.
+// True when `name` (a bare file name) has the form TemporaryPathBeside gives beside a target
+// named `targetName`.
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
 
 // A file opened for reading only. Closed by its destructor.
@@ -274,12 +283,12 @@ class ReplacementFile {
   // Starts a new file beside `target` (beside the file it leads to, when it is a symbolic link),
   // with everything of the target that decides who may use it, or the rights of any new file
   // when there is no target yet. Where the system can, the new file has no name until Commit, so
-  // that a killed process leaves nothing behind; temporary files under the fixed names that a
-  // killed save left beside the target are removed, and only those (a look at a few names, not
-  // a listing of the folder). A target that a replace would change for others (another owner's
-  // file, more names than one, rights that cannot be given to a new file) is written in place
-  // instead, as by CreateInPlace. False when no file can be made there, and for a target that
-  // is no regular file (a device or a pipe is to be written where it is).
+  // that a killed process leaves nothing behind; temporary files of this naming that a killed
+  // save left beside the target are removed, and only those. A target that a replace would
+  // change for others (another owner's file, more names than one, rights that cannot be given
+  // to a new file) is written in place instead, as by CreateInPlace. False when no file can be
+  // made there, and for a target that is no regular file (a device or a pipe is to be written
+  // where it is).
   bool Create(const std::string& target);
   // For a target where Create fails (no free file entry, a folder that takes no new file, a
   // device or a pipe): the new bytes are held in memory and written over the old ones by Commit
@@ -316,6 +325,9 @@ class ReplacementFile {
   OutputFile file_;
   std::string target_;
   std::string temporary_;
+  // Of the file made at temporary_: a name that leads elsewhere is no longer ours to rename or
+  // remove (a cleaner that took our file, and a writer that took the name then).
+  FileIdentity temporaryIdentity_;
   bool unnamed_ = false;
   // Marks the new file as a live writer's until the replace is done (FileIo::Hold).
   NativeHandle keeper_{};

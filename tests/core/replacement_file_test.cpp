@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -88,11 +87,6 @@ TEST(ReplacementFile, TemporaryNamesAreRecognisedExactly) {
   };
   const Case cases[] = {
       {.name = ".t.torrent." + marker + "ab12cd34", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "0", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "7", .target = "t.torrent", .ours = true},
-      {.name = ".t.torrent." + marker + "8", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent." + marker + "a", .target = "t.torrent", .ours = false},
-      {.name = ".t.torrent." + marker + "00", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "AB12CD34", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd3", .target = "t.torrent", .ours = false},
       {.name = ".t.torrent." + marker + "ab12cd345", .target = "t.torrent", .ours = false},
@@ -216,10 +210,9 @@ bool UnnamedFilesIn(const std::string& folder) {
   return true;
 }
 
-// What a killed save left under one of the fixed temporary names is removed by the next save
-// beside it, and only that: a regular file of this user with one name and no live writer. Nothing
-// of the user's goes, however much it looks like a temporary file, nor another save's file while
-// it is written; random names, which only writers beyond the fixed names take, are not looked at.
+// What a killed save left is removed by the next save beside it, and only that: a regular file of
+// this user with one name, the marker in its name and no live writer. Nothing of the user's goes,
+// however much it looks like a temporary file, nor another save's file while it is written.
 TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   enum class Kind { File, Link, HardLink, Folder, OtherUsers, Live };
   struct Entry {
@@ -234,14 +227,13 @@ TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
       {".t.torrent.hardln01", Kind::HardLink, false},
       {".t.torrent.20261225", Kind::File, false},
       {".t.torrent.ab12cd34", Kind::File, false},
-      {marked + "1", Kind::Link, false},
-      {marked + "2", Kind::HardLink, false},
-      {marked + "3", Kind::Folder, false},
-      {marked + "4", Kind::OtherUsers, false},
-      {marked + "5", Kind::Live, false},
-      {marked + "ab12cd34", Kind::File, false},
-      {marked + "0", Kind::File, true},
-      {marked + "7", Kind::File, true},
+      {marked + "link0000", Kind::Link, false},
+      {marked + "hard0000", Kind::HardLink, false},
+      {marked + "dir00000", Kind::Folder, false},
+      {marked + "other000", Kind::OtherUsers, false},
+      {marked + "live0000", Kind::Live, false},
+      {marked + "ab12cd34", Kind::File, true},
+      {marked + "00000000", Kind::File, true},
   };
   const bool root = ::geteuid() == 0;
   for (const bool named : {true, false}) {
@@ -348,36 +340,6 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
-// Writers beside one target at once take the fixed temporary names first, those beyond them
-// random ones; all of them commit, and nothing is left.
-TEST(ReplacementFile, WritersBeyondTheFixedNamesTakeRandomOnes) {
-  NoUnnamedFiles io;
-  platform::ScopedFileIo scoped(io);
-  TempDir dir;
-  const std::string target = dir.WriteFile("t.torrent", "old");
-  const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  constexpr int kWriters = 11;
-  std::vector<std::unique_ptr<platform::ReplacementFile>> writers;
-  std::set<std::string> names;
-  for (int i = 0; i < kWriters; ++i) {
-    writers.push_back(std::make_unique<platform::ReplacementFile>());
-    ASSERT_TRUE(writers.back()->Create(target)) << i;
-    const std::string name =
-        std::filesystem::path(writers.back()->temporaryPath()).filename().string();
-    EXPECT_TRUE(platform::IsTemporaryNameOf(name, "t.torrent")) << name;
-    EXPECT_EQ(name.size(), marked.size() + (i < 8 ? 1 : 8)) << name;
-    names.insert(name);
-  }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(kWriters));
-  for (int i = 0; i < kWriters; ++i) {
-    const std::string bytes = "writer " + std::to_string(i);
-    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->file().Write(bytes.data(), bytes.size()));
-    ASSERT_TRUE(writers[static_cast<std::size_t>(i)]->Commit()) << i;
-  }
-  EXPECT_EQ(ReadFile(target), "writer " + std::to_string(kWriters - 1));
-  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
-}
-
 struct InPlaceCase {
   const char* name;
   FailurePlan plan;
@@ -430,6 +392,32 @@ INSTANTIATE_TEST_SUITE_P(
 // A rename refused for want of rights (on Windows a target this user may write but not delete;
 // another user's file in a sticky folder is written in place from the start) gets the new bytes
 // written in place; a rename that fails otherwise fails the save.
+// A writer whose temporary file lost its name (a cleaner took it while the writer's lock was
+// not seen) and whose name another file took since neither commits that file over the target
+// nor removes it.
+TEST(ReplacementFile, AWriterWhoseTemporaryNameWasTakenLeavesTheNewOwnersFileAlone) {
+  NoUnnamedFiles io;
+  platform::ScopedFileIo scoped(io);
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "discard");
+    TempDir dir;
+    const std::string target = dir.WriteFile("t.torrent", "old");
+    platform::ReplacementFile writer;
+    ASSERT_TRUE(writer.Create(target));
+    const std::string name = writer.temporaryPath();
+    ASSERT_TRUE(writer.file().Write("ours", 4));
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    std::ofstream(name) << "another writer's";
+    if (commit) {
+      EXPECT_FALSE(writer.Commit());
+    } else {
+      writer.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(ReadFile(name), "another writer's");
+  }
+}
+
 TEST(ReplacementFile, ARefusedRenameWritesTheNewBytesInPlace) {
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "refused" : "failed");
@@ -497,6 +485,30 @@ TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   ASSERT_TRUE(replacement.file().Write("partial", 7));
   replacement.Discard();
   EXPECT_TRUE(Listing(dir.Path()).empty());
+}
+
+// A file the save made for a write in place is removed on failure only while its name leads to
+// it: a file that another program saved under that name since (written beside, renamed over) is
+// left alone, whether the commit's write failed or the save was dropped before it.
+TEST(ReplacementFile, AFailedInPlaceWriteOfANewFileLeavesAFileThatTookItsName) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "the commit's write fails" : "dropped");
+    FailingFileIo io(FailurePlan{.failWrite = 1});
+    platform::ScopedFileIo scoped(io);
+    TempDir dir;
+    const std::string target = dir.Path("new.torrent");
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.CreateInPlace(target));
+    ASSERT_TRUE(replacement.file().Write("ours", 4));
+    const std::string theirs = dir.WriteFile("theirs", "another program's");
+    ASSERT_EQ(::rename(theirs.c_str(), target.c_str()), 0);
+    if (commit) {
+      EXPECT_FALSE(replacement.Commit());
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(ReadFile(target), "another program's");
+  }
 }
 
 // Writes `text` over the file at `path` where it is, as another program does, and dates it back

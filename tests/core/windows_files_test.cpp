@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -228,40 +229,87 @@ TEST(WindowsFiles, ATorrentWithAnotherNameIsWrittenInPlaceAndKeepsIt) {
   EXPECT_EQ(IdentityOf(other), IdentityOf(path));
 }
 
-// The next save removes what a killed save left under one of the fixed temporary names, and
-// nothing of the user's, however much it looks like a temporary file: only an abandoned file with
-// one name and no writer, written longer than a moment ago. Random names, which only writers
-// beyond the fixed names take, are not looked at.
+// The next save removes what a killed save left, and nothing of the user's, however much it
+// looks like a temporary file: only an abandoned file with the marker, one name and no writer,
+// written longer than a moment ago.
+// Dates the last write of the file at `path` a minute back, as a file abandoned then.
+void WrittenAMinuteAgo(const std::string& path) {
+  const UniqueHandle file = HeldOpen(path, FILE_WRITE_ATTRIBUTES, kShareAll);
+  FILETIME written{};
+  GetSystemTimeAsFileTime(&written);
+  ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
+  ticks.QuadPart -= 60ULL * 10'000'000;
+  written = {.dwLowDateTime = ticks.LowPart, .dwHighDateTime = ticks.HighPart};
+  ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+}
+
+// The rename is refused for want of rights; at the first write in place, the complete new file
+// kept beside the target looks abandoned long ago, and another save of the target begins.
+struct RefusedWhileAnotherSaveBegins : platform::FileIo {
+  bool Replace(const std::string&, const std::string&, platform::FileError& error) override {
+    error = platform::FileError::AccessDenied;
+    return false;
+  }
+  std::int64_t WriteAt(platform::NativeHandle handle, const void* data, std::size_t size,
+                       std::int64_t offset, platform::FileError& error) override {
+    if (!other) {
+      other = std::make_unique<platform::ReplacementFile>();
+      WrittenAMinuteAgo(kept);
+      platform::FileIo plain;
+      platform::ScopedFileIo scoped(plain);
+      keptThrough = other->Create(target) && Attributes(kept) != INVALID_FILE_ATTRIBUTES;
+    }
+    return platform::FileIo::WriteAt(handle, data, size, offset, error);
+  }
+  std::string target;
+  std::string kept;
+  std::unique_ptr<platform::ReplacementFile> other;
+  bool keptThrough = false;
+};
+
+// The complete file kept after a refused rename stays a live writer's file for the cleaning of
+// another save while its bytes are written in place, and its removal afterwards leaves that
+// save's file alone.
+TEST(WindowsFiles, TheFileKeptAfterARefusedRenameOutlivesTheCleaningOfAnotherSave) {
+  TempDir dir;
+  RefusedWhileAnotherSaveBegins io;
+  io.target = dir.WriteFile("t.torrent", "old");
+  {
+    platform::ScopedFileIo scoped(io);
+    platform::ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Create(io.target));
+    io.kept = replacement.temporaryPath();
+    ASSERT_TRUE(replacement.file().Write("new", 3));
+    EXPECT_TRUE(replacement.Commit());
+  }
+  EXPECT_TRUE(io.keptThrough);
+  EXPECT_EQ(ReadFile(io.target), "new");
+  ASSERT_NE(io.other, nullptr);
+  ASSERT_TRUE(io.other->file().Write("other", 5));
+  EXPECT_TRUE(io.other->Commit());
+  EXPECT_EQ(ReadFile(io.target), "other");
+  EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
+}
+
 TEST(WindowsFiles, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
-  const std::string abandoned = dir.WriteFile(marked + "0", "abandoned");
-  const std::string random = dir.WriteFile(marked + "ab12cd34", "abandoned under a random name");
-  dir.WriteFile(marked + "1", "closed a moment ago");
-  for (const std::string& old : {abandoned, random}) {
-    // Abandoned a minute ago.
-    const UniqueHandle file = HeldOpen(old, FILE_WRITE_ATTRIBUTES, kShareAll);
-    FILETIME written{};
-    GetSystemTimeAsFileTime(&written);
-    ULARGE_INTEGER ticks{.LowPart = written.dwLowDateTime, .HighPart = written.dwHighDateTime};
-    ticks.QuadPart -= 60ULL * 10'000'000;
-    written = {.dwLowDateTime = ticks.LowPart, .dwHighDateTime = ticks.HighPart};
-    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
-  }
+  const std::string abandoned = dir.WriteFile(marked + "ab12cd34", "abandoned");
+  const std::string recent = dir.WriteFile(marked + "recent01", "closed a moment ago");
+  WrittenAMinuteAgo(abandoned);
   const std::set<std::string> kept = {
       "t.torrent",           ".t.torrent.backup01", ".t.torrent.20261225",
-      ".t.torrent.ab12cd34", marked + "2",          "hardlinked",
-      marked + "3",          marked + "4",          marked + "1",
-      marked + "ab12cd34"};
+      ".t.torrent.ab12cd34", marked + "hardln01",   "hardlinked",
+      marked + "writing1",   marked + "folder01",   marked + "recent01"};
   dir.WriteFile(".t.torrent.backup01", "user's");
   dir.WriteFile(".t.torrent.20261225", "user's");
   dir.WriteFile(".t.torrent.ab12cd34", "user's");
   dir.WriteFile("hardlinked", "user's");
-  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "2")).c_str(),
+  ASSERT_TRUE(CreateHardLinkW(SystemPath(dir.Path(marked + "hardln01")).c_str(),
                               SystemPath(dir.Path("hardlinked")).c_str(), nullptr));
-  dir.MakeFolder(marked + "4");
-  const std::string live = dir.WriteFile(marked + "3", "a live writer's");
+  dir.MakeFolder(marked + "folder01");
+  const std::string live = dir.WriteFile(marked + "writing1", "a live writer's");
   const UniqueHandle writer = HeldOpen(live, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
   ASSERT_TRUE(writer);
 

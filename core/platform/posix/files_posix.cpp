@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,6 +105,24 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
   facts.identity = {static_cast<std::uint64_t>(info.st_dev),
                     static_cast<std::uint64_t>(info.st_ino)};
   facts.links = static_cast<std::uint64_t>(info.st_nlink);
+  return true;
+}
+
+bool FileIo::Identify(NativeHandle handle, FileIdentity& identity, FileError& error) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) {
+    return Failed(error);
+  }
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+bool FileIo::IdentifyName(const std::string& path, FileIdentity& identity, FileError& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return Failed(error);
+  }
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return true;
 }
 
@@ -347,6 +366,26 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
 
 bool FileIo::Remove(const std::string& path, FileError& error) {
   return ::unlink(path.c_str()) == 0 || Failed(error);
+}
+
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // Linux has no listing by pattern: the entries go by as the folder gives them, and only their
+  // names are looked at.
+  struct CloseListing {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+  };
+  const std::unique_ptr<DIR, CloseListing> listing(::opendir(folder.c_str()));
+  if (listing == nullptr) {
+    return Failed(error);
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  return errno == 0 || Failed(error);
 }
 
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {

@@ -77,6 +77,11 @@ bool IsFolderPath(const SystemPath& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
 // Opening without any access reaches what a link or junction leads to, without a sharing
 // conflict with anyone.
 UniqueHandle OpenForFacts(const SystemPath& path) {
@@ -112,8 +117,7 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     facts.kind =
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
     facts.size = SizeOf(info.nFileSizeLow, info.nFileSizeHigh);
-    facts.identity = {info.dwVolumeSerialNumber,
-                      static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    facts.identity = IdentityOf(info);
     facts.links = info.nNumberOfLinks;
   } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // A link that leads nowhere names nothing.
@@ -123,6 +127,32 @@ bool FileIo::Query(const std::string& path, PathFacts& facts, FileError& error) 
     facts.size = 0;
   }
   return true;
+}
+
+bool FileIo::Identify(NativeHandle handle, FileIdentity& identity, FileError& error) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    error = ErrorFrom(GetLastError());
+    return false;
+  }
+  identity = IdentityOf(info);
+  return true;
+}
+
+bool FileIo::IdentifyName(const std::string& path, FileIdentity& identity, FileError& error) {
+  const SystemPath wide(path);
+  if (!wide.ok()) {
+    error = kNoMemoryForPath;
+    return false;
+  }
+  const UniqueHandle named(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+  if (!named) {
+    error = ErrorFrom(GetLastError());
+    return false;
+  }
+  return Identify(named.get(), identity, error);
 }
 
 bool FileIo::Open(const std::string& path, FileAccess access, NativeHandle& handle,
@@ -457,6 +487,31 @@ bool FileIo::Remove(const std::string& path, FileError& error) {
     return false;
   }
   return DeleteFileW(wide.c_str()) || Failed(error);
+}
+
+bool FileIo::FindNames(const std::string& folder, const std::string& prefix,
+                       std::vector<std::string>& names, FileError& error) {
+  // The system matches the pattern: the other entries of a large folder never reach the program.
+  std::wstring pattern = ExtendedLengthPath(folder);
+  if (!pattern.ends_with(L'\\')) {
+    pattern += L'\\';
+  }
+  pattern += WideFromUtf8(prefix);
+  pattern += L'*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE first =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (first == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND || Failed(error);
+  }
+  struct FindCloser {
+    void operator()(HANDLE find) const { FindClose(find); }
+  };
+  const std::unique_ptr<void, FindCloser> find(first);
+  do {
+    names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(find.get(), &found));
+  return GetLastError() == ERROR_NO_MORE_FILES || Failed(error);
 }
 
 bool FileIo::RemoveAbandoned(const std::string& path, FileError& error) {
