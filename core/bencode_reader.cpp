@@ -630,19 +630,28 @@ bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& e
   return ApplyLowered(lowered.view(), std::move(value), record, entryAdded) != Outcome::Refused;
 }
 
+namespace {
+
+Walk StartWalk(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
+               std::int64_t& position, bool& failed, bool counting) {
+  return Walk{.last = last,
+              .data = data,
+              .record = record,
+              .position = position,
+              .failed = failed,
+              .texts = {},
+              .counting = counting,
+              .counted = {},
+              .topDictionaries = 0,
+              .clientsInfoRead = false};
+}
+
+}  // namespace
+
 void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
                  const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
                  bool& failed) {
-  Walk walk{.last = last,
-            .data = data,
-            .record = record,
-            .position = position,
-            .failed = failed,
-            .texts = {},
-            .counting = false,
-            .counted = {},
-            .topDictionaries = 0,
-            .clientsInfoRead = false};
+  Walk walk = StartWalk(last, data, record, position, failed, false);
   DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
               nullptr);
 }
@@ -650,16 +659,7 @@ void DecodeValue(int depth, char containerType, std::int64_t last, const std::st
 Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
                        bool& failed) {
   std::int64_t position = 0;
-  Walk walk{.last = last,
-            .data = data,
-            .record = record,
-            .position = position,
-            .failed = failed,
-            .texts = {},
-            .counting = true,
-            .counted = {},
-            .topDictionaries = 0,
-            .clientsInfoRead = false};
+  Walk walk = StartWalk(last, data, record, position, failed, true);
   DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
   return walk.counted;
 }
