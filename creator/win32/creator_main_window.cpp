@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "creator/creator_inputs.h"
 #include "creator/creator_layout.h"
 #include "creator/creator_presenter.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <utility>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "editor/editor_layout.h"
 #include "gui/win32/control_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "gui/win32/themed_edit_border.h"
 
 namespace seedcraft {

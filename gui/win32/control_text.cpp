@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 
 namespace seedcraft {
 

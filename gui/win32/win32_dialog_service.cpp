@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 
 namespace seedcraft {
 namespace {

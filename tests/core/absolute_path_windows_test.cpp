@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/platform/absolute_path.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 
 namespace seedcraft {
 namespace {

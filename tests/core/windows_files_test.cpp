@@ -15,7 +15,7 @@
 #include "core/platform/files.h"
 #include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/windows/system_path.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
 #include "core/torrent_writer.h"

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "gui/win32/control_text.h"
 #include "gui/win32/main_window.h"
 

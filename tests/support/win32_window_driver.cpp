@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "gui/win32/main_window.h"
 #include "tests/support/win32_probe.h"
 

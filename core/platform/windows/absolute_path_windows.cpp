@@ -1,6 +1,6 @@
 #include "core/platform/absolute_path.h"
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/windows/system_path.h"
 
 namespace seedcraft::platform {
 

@@ -11,7 +11,7 @@
 #include "core/platform/files.h"
 #include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/windows/system_path.h"
 
 namespace seedcraft::platform {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/platform/folder_listing.h"
 #include "core/platform/windows/unique_handle.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/windows/system_path.h"
 
 namespace seedcraft::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/platform/program_main.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/platform/text_conversion.h"
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 
 namespace seedcraft::platform {
 namespace {

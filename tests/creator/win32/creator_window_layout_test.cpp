@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_ui_loop.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
 #include "tests/editor/editor_layout_oracle.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "tests/creator/creator_layout_oracle.h"
 #include "tests/editor/editor_layout_oracle.h"
 #include "tests/support/win32_probe.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "core/platform/windows/wide_text.h"
+#include "core/platform/wide_text.h"
 #include "creator/win32/creator_main_window.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/dpi_scale.h"

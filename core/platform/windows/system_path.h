@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Texts inside the core are UTF-8; the system calls of Windows take UTF-16. These convert at
-// that boundary and nowhere else.
-namespace seedcraft::platform {
+#include "core/platform/wide_text.h"
 
-// Ill-formed input becomes U+FFFD in either direction.
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
+// The forms of a path that the file calls of Windows take.
+namespace seedcraft::platform {
 
 // `path` made absolute and clean by the system's own rules (GetFullPathNameW); empty when it
 // cannot be. May throw std::bad_alloc.
