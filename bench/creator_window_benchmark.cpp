@@ -24,6 +24,7 @@
 #include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
 #include "gui/qt/qt_ui_loop.h"
+#include "program_version.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ double TimeJobAlone(const std::string& content, const std::string& output, bool 
   seedcraft::CreationJob job;
   job.contentPath = content;
   job.torrentPath = output;
-  job.createdBy = "Seedcraft 2.0";
+  job.createdBy = seedcraft::kProductAndVersion;
   job.isFolder = folder ? 1 : 0;
   job.pieceLength = pieceLength;
   const auto start = Clock::now();

@@ -65,7 +65,7 @@ if [ "${TWO_CORES:-1}" != 0 ]; then
   git -C "$root" archive HEAD | tar -x -C "$work/baseline-src"
   git -C "$root" show "$baseline_rev:core/piece_hasher.cpp" >"$work/baseline-src/core/piece_hasher.cpp"
   cmake -S "$work/baseline-src" -B "$work/baseline-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSEEDCRAFT_GUI=OFF -DSEEDCRAFT_TESTS=OFF -DSEEDCRAFT_BENCH=OFF >/dev/null
+    -DSEEDCRAFT_FRONTEND=none -DSEEDCRAFT_TESTS=OFF -DSEEDCRAFT_BENCH=OFF >/dev/null
   cmake --build "$work/baseline-build" --target torrent_make >/dev/null
   baseline_tool=$work/baseline-build/tools/torrent_make
 fi

@@ -1,5 +1,5 @@
 # What `cpack` makes from the build tree, per platform.
-set(CPACK_PACKAGE_NAME seedcraft)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${SEEDCRAFT_PRODUCT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates and edits BitTorrent metainfo (.torrent) files")
@@ -37,7 +37,14 @@ endif()
 if(WIN32)
   # The two windowed programs and the two command-line ones, statically linked, in one ZIP and
   # in an installer.
-  install(TARGETS torrent_creator torrent_editor torrent_make torrent_dump RUNTIME DESTINATION .)
+  set(programs)
+  if(SEEDCRAFT_FRONTEND STREQUAL "Win32")
+    list(APPEND programs torrent_creator torrent_editor)
+  endif()
+  if(SEEDCRAFT_TOOLS)
+    list(APPEND programs torrent_make torrent_dump)
+  endif()
+  install(TARGETS ${programs} RUNTIME DESTINATION .)
   # The project's licence, and the notices and licences of what each program links statically
   # (the runtime, and in torrent_dump the JSON library).
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)

@@ -1,11 +1,17 @@
 # The product's name and version as everything built here carries them: the programs (the
 # "created by" text, the Windows version resources and manifest), the man pages and the packages.
-# The one source of the version is project(VERSION) in the top-level CMakeLists.txt.
-set(SEEDCRAFT_PRODUCT_NAME Seedcraft)
+# The one source of both is project(NAME VERSION) in the top-level CMakeLists.txt; the product's
+# name is the project's with a capital.
+block(PROPAGATE SEEDCRAFT_PRODUCT_NAME)
+  string(SUBSTRING ${PROJECT_NAME} 0 1 initial)
+  string(SUBSTRING ${PROJECT_NAME} 1 -1 rest)
+  string(TOUPPER ${initial} initial)
+  set(SEEDCRAFT_PRODUCT_NAME ${initial}${rest})
+endblock()
 set(SEEDCRAFT_PRODUCT_AND_VERSION "${SEEDCRAFT_PRODUCT_NAME} ${PROJECT_VERSION}")
-set(SEEDCRAFT_COPYRIGHT "Copyright 2026 Seedcraft maintainers")
+set(SEEDCRAFT_COPYRIGHT "Copyright 2026 ${SEEDCRAFT_PRODUCT_NAME} maintainers")
 
-# Windows versions have four numbers; project(VERSION 2.0) leaves the last two unset.
+# Windows versions have four numbers; a version of two numbers (2.0) leaves the last two unset.
 set(SEEDCRAFT_VERSION_NUMBERS)
 foreach(part MAJOR MINOR PATCH TWEAK)
   if("${PROJECT_VERSION_${part}}" STREQUAL "")

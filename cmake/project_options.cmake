@@ -7,6 +7,11 @@ set(SEEDCRAFT_GNU_LIKE "$<CXX_COMPILER_ID:GNU,Clang,AppleClang>")
 target_compile_options(seedcraft_options INTERFACE
   "$<${SEEDCRAFT_GNU_LIKE}:-Wall;-Wextra;-Wpedantic>"
   "$<$<CXX_COMPILER_ID:MSVC>:/W4;/permissive-;/utf-8>")
+# CI turns them into errors; a user's newer compiler may warn where CI's does not.
+if(SEEDCRAFT_WERROR)
+  target_compile_options(seedcraft_options INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:$<${SEEDCRAFT_GNU_LIKE}:-Werror>$<$<CXX_COMPILER_ID:MSVC>:/WX>>")
+endif()
 target_compile_definitions(seedcraft_options INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII

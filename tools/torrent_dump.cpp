@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/platform/program_main.h"
+#include "tools/program_main.h"
 #include "core/torrent_loader.h"
 #include "editor/editor_presenter.h"
 #include "editor/torrent_edits.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "core/error_report.h"
-#include "core/platform/program_main.h"
+#include "tools/program_main.h"
 #include "core/utf8_path.h"
 #include "creator/creation_job.h"
 #include "program_version.h"

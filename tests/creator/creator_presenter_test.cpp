@@ -23,6 +23,7 @@
 #include "tests/support/failing_allocations.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
+#include "program_version.h"
 
 namespace seedcraft {
 namespace {
@@ -39,7 +40,7 @@ using Lines = std::vector<std::string>;
 using Filter = DialogService::FileFilter;
 
 const std::string kBoxTitle = "Создание торрента.";
-const std::string kErrorTitle = "Seedcraft 2.0 —  создание torrent-файла.";
+const std::string kErrorTitle = std::string(kProductAndVersion) + " —  создание torrent-файла.";
 const std::string kSuccess = "information|" + kBoxTitle + "|Торрент-файл успешно создан.";
 const std::string kAborted =
     "warning|" + kBoxTitle + "|Торрент файл не был создан - прервано по запросу пользователя.";
@@ -242,7 +243,7 @@ TEST_F(CreatorPresenterTest, AJobIsStartedWithWhatTheControlsHold) {
   EXPECT_EQ(torrent.announceList,
             (std::vector<std::string>{"http://a.example/announce", "http://b.example/announce"}));
   EXPECT_EQ(torrent.comment, " Комментарий  как есть ");
-  EXPECT_EQ(torrent.createdBy, "Seedcraft 2.0");
+  EXPECT_EQ(torrent.createdBy, kProductAndVersion);
   EXPECT_EQ(torrent.isPrivate, 1);
   EXPECT_EQ(torrent.info.pieceLength, 8388608);
   EXPECT_EQ(torrent.multiFile, 0);

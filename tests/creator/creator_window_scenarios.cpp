@@ -19,6 +19,7 @@
 #include "tests/creator/creator_window_driver.h"
 #include "tests/creator/support/slow_reads.h"
 #include "tests/support/temp_dir.h"
+#include "program_version.h"
 
 namespace seedcraft::testing {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(CreatorScenario, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndACommen
             std::string::npos);
   EXPECT_EQ(created.comment, "Комментарий");
   EXPECT_EQ(created.isPrivate, 1);
-  EXPECT_EQ(created.createdBy, "Seedcraft 2.0");
+  EXPECT_EQ(created.createdBy, kProductAndVersion);
   EXPECT_EQ(created.info.pieceLength, 16384);
   EXPECT_EQ(created.info.name, "Раздача");
   EXPECT_EQ(created.info.files.size(), 3u);
@@ -165,7 +166,7 @@ TEST_F(CreatorScenario, CreatesAPrivateTorrentOfAFolderWithTwoTrackersAndACommen
   CreationJob direct;
   direct.contentPath = Utf8(content) + kSeparator;
   direct.torrentPath = dir_.Path("direct.torrent");
-  direct.createdBy = "Seedcraft 2.0";
+  direct.createdBy = kProductAndVersion;
   direct.isFolder = 1;
   direct.pieceLength = 16384;
   direct.isPrivate = 1;

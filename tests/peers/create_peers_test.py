@@ -13,6 +13,7 @@ import libtorrent as lt
 from peer_content import assert_libtorrent_seeds, patterned, write
 
 BUILD_DIR = None
+CREATED_BY = None
 
 
 def torrent_make(*args):
@@ -80,9 +81,9 @@ class SingleFile(PeerCase):
         # libtorrent shuffles the trackers of one tier.
         self.assertEqual(sorted(t.url.encode() for t in info.trackers()), trackers)
         self.assertEqual(info.comment(), "a comment")
-        self.assertEqual(info.creator(), "Seedcraft 2.0")
+        self.assertEqual(info.creator(), CREATED_BY)
         assert_libtorrent_seeds(self, torrent, self.root)
-        self.assert_transmission_reads(torrent, ["movie.mkv", "Seedcraft 2.0"])
+        self.assert_transmission_reads(torrent, ["movie.mkv", CREATED_BY])
 
     def test_sparse_file_beyond_4_gib(self):
         size = 4 * 1024 ** 3 + 12345
@@ -201,11 +202,12 @@ class Tool(PeerCase):
 
 
 def main():
-    global BUILD_DIR
+    global BUILD_DIR, CREATED_BY
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--created-by", required=True)
     args, rest = parser.parse_known_args()
-    BUILD_DIR = args.build_dir
+    BUILD_DIR, CREATED_BY = args.build_dir, args.created_by
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

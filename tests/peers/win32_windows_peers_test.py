@@ -11,6 +11,7 @@ import libtorrent as lt
 from peer_content import assert_libtorrent_seeds
 
 RESULTS = None
+CREATED_BY = None
 
 
 def decode(path):
@@ -25,7 +26,7 @@ class CreatedThroughTheWindow(unittest.TestCase):
         self.assertEqual(info.name(), "Раздача")
         self.assertTrue(info.priv())
         self.assertEqual(info.comment(), "Комментарий")
-        self.assertEqual(info.creator(), "Seedcraft 2.0")
+        self.assertEqual(info.creator(), CREATED_BY)
         self.assertEqual(info.piece_length(), 16384)
         files = info.files()
         # Paths inside the torrent are components, whatever separator Windows used.
@@ -62,11 +63,12 @@ class EditedThroughTheWindow(unittest.TestCase):
 
 
 def main():
-    global RESULTS
+    global RESULTS, CREATED_BY
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
+    parser.add_argument("--created-by", required=True)
     args, rest = parser.parse_known_args()
-    RESULTS = args.results
+    RESULTS, CREATED_BY = args.results, args.created_by
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/program_main.h"
+#include "tools/program_main.h"
 #include "core/platform/wide_text.h"
 
 int wmain(int argc, wchar_t** argv) {

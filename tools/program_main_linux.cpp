@@ -1,3 +1,3 @@
-#include "core/platform/program_main.h"
+#include "tools/program_main.h"
 
 int main(int argc, char** argv) { return ProgramMain(argc, argv); }
