@@ -9,7 +9,6 @@
 
 #include "core/canonical_bencode.h"
 #include "core/hex_text.h"
-#include "core/parallel_ranges.h"
 #include "core/platform/memory.h"
 #include "core/sha1.h"
 #include "core/text_decoding.h"
@@ -56,21 +55,6 @@ bool ReadPiecesPrefix(const std::uint8_t* data, std::int64_t position, std::int6
   // "pieces" needs two bytes of the data after it, where another string needs one.
   return ReadLengthPrefix(data, position, length, start) && length >= 1 &&
          length <= last - start - 1 && length % kDigestSize == 0;
-}
-
-// Hashes handled by one thread when a "pieces" string is converted in parallel.
-constexpr std::size_t kPiecesPerThread = 32768;
-
-// A torrent of a large content has up to a million hashes, 60 MB to fill; copying the digests and
-// writing their texts is spread over several threads, which the memory bus keeps up with.
-void FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
-  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
-    const std::uint8_t* digest = digests + first * kDigestSize;
-    for (std::size_t k = first; k < last; ++k, digest += kDigestSize) {
-      std::memcpy(pieces[k].bytes.data(), digest, kDigestSize);
-      pieces[k].hex.AssignDigest(pieces[k].bytes);
-    }
-  });
 }
 
 template <typename Item>
@@ -613,12 +597,15 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
     const auto count = static_cast<std::size_t>(length / kDigestSize);
     pieces.reserve(count);
     platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
-    pieces.resize(count);
   } catch (const std::bad_alloc&) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;
   }
-  FillPieces(pieces, data + start);
+  // Each hash written once, into the memory just reserved: a million of them are 20 MB.
+  for (const std::uint8_t* digest = data + start; digest != data + start + length;
+       digest += kDigestSize) {
+    std::memcpy(pieces.emplace_back().bytes.data(), digest, kDigestSize);
+  }
   record.info.pieces = std::move(pieces);
   position = start + length;
   return true;

@@ -244,8 +244,8 @@ TEST(BencodeReader, PiecesTokens) {
     hex1 += "01";
     hex2 += "ab";
   }
-  EXPECT_EQ(walk.record.info.pieces[0].hex, hex1);
-  EXPECT_EQ(walk.record.info.pieces[1].hex, hex2);
+  EXPECT_EQ(walk.record.info.pieces[0].hex(), hex1);
+  EXPECT_EQ(walk.record.info.pieces[1].hex(), hex2);
   EXPECT_EQ(walk.record.info.pieces[1].bytes[19], 0xab);
 }
 
@@ -262,7 +262,7 @@ TEST(BencodeReader, ManyHashesKeepTheirOrder) {
   for (std::uint32_t k = 0; k < kCount; ++k) {
     const PieceHash& piece = walk.record.info.pieces[k];
     ASSERT_EQ(std::memcmp(piece.bytes.data(), digests.data() + 20 * k, 20), 0) << k;
-    ASSERT_EQ(piece.hex, ToHex(piece.bytes)) << k;
+    ASSERT_EQ(piece.hex(), ToHex(piece.bytes)) << k;
   }
 }
 
