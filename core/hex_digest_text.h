@@ -13,7 +13,7 @@
 namespace seedcraft {
 
 // The text of one SHA-1 digest, 40 lowercase hexadecimal digits, held inside the object: the text
-// of a piece hash is had without an allocation, for each of a million hashes. Empty until assigned. Like every
+// of each of a million piece hashes is had without an allocation. Empty until assigned. Like every
 // text of the record it ends at its first zero character; it holds at most 40 characters, so an
 // assigned text keeps its first 40.
 class HexDigestText {
