@@ -1,5 +1,6 @@
 """Load times of .torrent files: LoadTorrent (timed in-process by load_driver) against libtorrent's
-torrent_info (timed in-process here), on the same files in the same run.
+torrent_info (timed in-process here), on the same files in the same run, with the memory one load
+adds at its peak.
 
 usage: /usr/bin/python3 bench/load_benchmark.py --build-dir build/release [--repeats N]
 """
@@ -10,6 +11,7 @@ import os
 import random
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -66,7 +68,30 @@ def time_libtorrent(path, repeats):
         info = lt.torrent_info(path, LIMITS)
         times.append(time.perf_counter() - start)
         del info
-    return statistics.median(times), min(times)
+    return statistics.median(times)
+
+
+# The memory one load adds at its peak, in MiB, each in a fresh process: a process that loaded the
+# file before keeps freed memory that the next load takes without growing.
+LIBTORRENT_PEAK = """
+import sys
+import libtorrent as lt
+def mib(name):
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) / 1024 for line in status if line.startswith(name))
+before = mib("VmRSS:")
+with open("/proc/self/clear_refs", "w") as clear:
+    clear.write("5")
+info = lt.torrent_info(sys.argv[1], %r)
+print(mib("VmHWM:") - before)
+""" % (LIMITS,)
+
+
+def peak_mib(driver, path):
+    ours = subprocess.run([driver, "peak", path], check=True, capture_output=True, text=True)
+    theirs = subprocess.run([sys.executable, "-c", LIBTORRENT_PEAK, path], check=True,
+                            capture_output=True, text=True)
+    return json.loads(ours.stdout)["peakMiB"], float(theirs.stdout)
 
 
 def main():
@@ -87,12 +112,14 @@ def main():
 
         print(f"{os.cpu_count()} cores; median of {arguments.repeats} loads, in-process timing")
         print(f"{'torrent':<16}{'size':>12}{'LoadTorrent':>14}{'reused rec.':>14}"
-              f"{'libtorrent':>13}{'ratio':>8}")
+              f"{'libtorrent':>13}{'speed-up':>10}{'peak MiB':>10}{'libtorrent':>12}")
         for (label, path, _, _), result in zip(cases, ours):
-            theirs, _ = time_libtorrent(path, arguments.repeats)
+            theirs = time_libtorrent(path, arguments.repeats)
+            our_peak, their_peak = peak_mib(driver, path)
             print(f"{label:<16}{os.path.getsize(path):>12,}{result['fresh'] * 1000:>11.1f} ms"
                   f"{result['reused'] * 1000:>11.1f} ms{theirs * 1000:>10.1f} ms"
-                  f"{result['fresh'] / theirs:>8.2f}")
+                  f"{theirs / result['fresh']:>9.2f}x{our_peak:>10.1f}"
+                  f"{their_peak:>12.1f}")
 
 
 if __name__ == "__main__":

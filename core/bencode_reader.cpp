@@ -4,14 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/canonical_bencode.h"
 #include "core/hex_text.h"
-#include "core/parallel_ranges.h"
+#include "core/info_digest.h"
 #include "core/platform/memory.h"
-#include "core/sha1.h"
 #include "core/text_decoding.h"
 #include "core/unicode_text.h"
 
@@ -56,21 +56,6 @@ bool ReadPiecesPrefix(const std::uint8_t* data, std::int64_t position, std::int6
   // "pieces" needs two bytes of the data after it, where another string needs one.
   return ReadLengthPrefix(data, position, length, start) && length >= 1 &&
          length <= last - start - 1 && length % kDigestSize == 0;
-}
-
-// Hashes handled by one thread when a "pieces" string is converted in parallel.
-constexpr std::size_t kPiecesPerThread = 32768;
-
-// A torrent of a large content has up to a million hashes, 60 MB to fill; copying the digests and
-// writing their texts is spread over several threads, which the memory bus keeps up with.
-void FillPieces(std::vector<PieceHash>& pieces, const std::uint8_t* digests) {
-  ForEachRange(pieces.size(), kPiecesPerThread, [&](std::size_t first, std::size_t last) {
-    const std::uint8_t* digest = digests + first * kDigestSize;
-    for (std::size_t k = first; k < last; ++k, digest += kDigestSize) {
-      std::memcpy(pieces[k].bytes.data(), digest, kDigestSize);
-      pieces[k].hex.AssignDigest(pieces[k].bytes);
-    }
-  });
 }
 
 template <typename Item>
@@ -261,6 +246,8 @@ struct Walk {
   // Whether the info dictionary that clients read has closed: the first of the first top-level
   // dictionary under the key "info" spelt so.
   bool clientsInfoRead = false;
+  // The digest of the innermost info dictionary open, in a walk that stores what it reads.
+  InfoDigest* openInfo = nullptr;
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -292,10 +279,13 @@ void SkipString(Walk& walk) {
 
 // The "pieces" string at the position: stored, or in a check only counted.
 bool ReadPieces(Walk& walk) {
-  if (!walk.counting) return ParsePieces(walk.record, walk.data, walk.position, walk.last);
   std::int64_t length = 0;
   std::int64_t start = 0;
   if (!ReadPiecesPrefix(walk.data, walk.position, walk.last, length, start)) return false;
+  if (!walk.counting) {
+    if (walk.openInfo != nullptr) walk.openInfo->HashAhead(walk.data + start + length);
+    return ParsePieces(walk.record, walk.data, walk.position, walk.last);
+  }
   walk.counted.pieces = static_cast<std::size_t>(length / kDigestSize);
   walk.position = start + length;
   return true;
@@ -431,7 +421,11 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   ++walk.position;
   const TextCounts textsAtInfo = walk.texts;
   const TextEncoding encodingAtInfo = walk.record.encoding;
+  std::optional<InfoDigest> digest;
+  InfoDigest* const outerInfo = walk.openInfo;
+  if (infoStart > 0 && !walk.counting) walk.openInfo = &digest.emplace(walk.data + infoStart);
   DecodeLevel(walk, depth + 1, static_cast<char>(type), currentKey, childLevel, keptPairs);
+  walk.openInfo = outerInfo;
   if (childLevel == Level::File && keptPairs != nullptr) KeepFilePairs(walk, childPairs);
   if (infoStart == 0) return;
   TorrentInfo& record = walk.record;
@@ -445,8 +439,7 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
     walk.counted.infoHashed = true;
     return;
   }
-  record.infoHash =
-      ToHex(Sha1(walk.data + infoStart, static_cast<std::size_t>(position - infoStart)));
+  record.infoHash = ToHex(digest->Finish(walk.data + position));
   if (childLevel != Level::Info) return;
   // Every info dictionary gives the hash shown, by the lenient rule; a save keeps the one that
   // clients read, so that the torrent it writes is the one they knew.
@@ -613,12 +606,15 @@ bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& po
     const auto count = static_cast<std::size_t>(length / kDigestSize);
     pieces.reserve(count);
     platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
-    pieces.resize(count);
   } catch (const std::bad_alloc&) {
     record.error = Code(LoadError::NoMemoryForData);
     return false;
   }
-  FillPieces(pieces, data + start);
+  // Each hash written once, into the memory just reserved: a million of them are 20 MB.
+  for (const std::uint8_t* digest = data + start; digest != data + start + length;
+       digest += kDigestSize) {
+    std::memcpy(pieces.emplace_back().bytes.data(), digest, kDigestSize);
+  }
   record.info.pieces = std::move(pieces);
   position = start + length;
   return true;
@@ -643,7 +639,8 @@ Walk StartWalk(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
               .counting = counting,
               .counted = {},
               .topDictionaries = 0,
-              .clientsInfoRead = false};
+              .clientsInfoRead = false,
+              .openInfo = nullptr};
 }
 
 }  // namespace

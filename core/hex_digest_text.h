@@ -12,8 +12,8 @@
 
 namespace seedcraft {
 
-// The text of one SHA-1 digest, 40 lowercase hexadecimal digits, held inside the object: a record
-// with a million piece hashes then makes no allocation per hash. Empty until assigned. Like every
+// The text of one SHA-1 digest, 40 lowercase hexadecimal digits, held inside the object: the text
+// of each of a million piece hashes is had without an allocation. Empty until assigned. Like every
 // text of the record it ends at its first zero character; it holds at most 40 characters, so an
 // assigned text keeps its first 40.
 class HexDigestText {

@@ -51,7 +51,13 @@ constexpr std::uint8_t Code(LoadError error) { return static_cast<std::uint8_t>(
 constexpr std::uint8_t Code(CreateError error) { return static_cast<std::uint8_t>(error); }
 
 struct PieceHash {
-  HexDigestText hex;                                             // 40 lowercase hexadecimal digits
+  // The digest as 40 lowercase hexadecimal digits, written when asked for: a record of a million
+  // hashes then holds 20 bytes for each, not 60.
+  HexDigestText hex() const {
+    HexDigestText text;
+    text.AssignDigest(bytes);
+    return text;
+  }
   std::array<std::uint8_t, HexDigestText::kDigestSize> bytes{};  // the raw SHA-1 digest
 };
 

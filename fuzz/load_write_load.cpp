@@ -171,7 +171,7 @@ void ExpectSameApartFromDropped(const TorrentInfo& first, const TorrentInfo& sec
   Expect(second.info.pieces.size() == first.info.pieces.size(), "the piece count changed");
   for (std::size_t i = 0; i < first.info.pieces.size(); ++i) {
     Expect(second.info.pieces[i].bytes == first.info.pieces[i].bytes, "a piece hash changed");
-    Expect(second.info.pieces[i].hex == first.info.pieces[i].hex, "a piece text changed");
+    Expect(second.info.pieces[i].hex() == first.info.pieces[i].hex(), "a piece text changed");
   }
 }
 

@@ -26,7 +26,7 @@ json ToJson(bool result, const TorrentInfo& record) {
     files.push_back({{"length", file.length}, {"path", file.path}});
   }
   json pieces = json::array();
-  for (const seedcraft::PieceHash& piece : record.info.pieces) pieces.push_back(piece.hex.str());
+  for (const seedcraft::PieceHash& piece : record.info.pieces) pieces.push_back(piece.hex().str());
   return {
       {"result", result ? 1 : 0},
       {"error", record.error},

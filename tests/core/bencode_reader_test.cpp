@@ -244,8 +244,8 @@ TEST(BencodeReader, PiecesTokens) {
     hex1 += "01";
     hex2 += "ab";
   }
-  EXPECT_EQ(walk.record.info.pieces[0].hex, hex1);
-  EXPECT_EQ(walk.record.info.pieces[1].hex, hex2);
+  EXPECT_EQ(walk.record.info.pieces[0].hex(), hex1);
+  EXPECT_EQ(walk.record.info.pieces[1].hex(), hex2);
   EXPECT_EQ(walk.record.info.pieces[1].bytes[19], 0xab);
 }
 
@@ -262,7 +262,7 @@ TEST(BencodeReader, ManyHashesKeepTheirOrder) {
   for (std::uint32_t k = 0; k < kCount; ++k) {
     const PieceHash& piece = walk.record.info.pieces[k];
     ASSERT_EQ(std::memcmp(piece.bytes.data(), digests.data() + 20 * k, 20), 0) << k;
-    ASSERT_EQ(piece.hex, ToHex(piece.bytes)) << k;
+    ASSERT_EQ(piece.hex(), ToHex(piece.bytes)) << k;
   }
 }
 
@@ -338,6 +338,47 @@ TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
   // extends the hashed bytes from the same start.
   // sha1sum over "dede"
   EXPECT_EQ(Decode("d4:infodedee").record.infoHash, "8e65e20d4b7140a2e6ed067933d596228e46d380");
+}
+
+// A large info dictionary is hashed in two parts, the second part after the "pieces" string;
+// the digest covers the same bytes whatever stands after the string, or wherever the walk ends.
+TEST(BencodeReader, InfoHashOfALargeInfoDictionary) {
+  std::string digests(20 * 100'000, '\0');
+  std::mt19937 random(18);
+  for (char& byte : digests) byte = static_cast<char>(random());
+  const std::string pieces = "6:pieces" + std::to_string(digests.size()) + ":" + digests;
+  const std::string file = "6:lengthi1638400000e4:name1:a12:piece lengthi16384e";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string hashed;  // the bytes of the info dictionary from its "d"
+    bool fails;
+  };
+  const Case cases[] = {
+      {"the hashes last", "d4:infod" + file + pieces + "ee", "d" + file + pieces + "e", false},
+      {"keys after the hashes", "d4:infod" + pieces + file + "7:privatei1eee",
+       "d" + pieces + file + "7:privatei1ee", false},
+      {"the hashes in a dictionary inside it", "d4:infod1:xd" + pieces + "e" + file + "ee",
+       "d1:xd" + pieces + "e" + file + "e", false},
+      {"an info dictionary inside it",
+       "d4:infod" + file + "4:infod" + pieces + "e" + pieces + "ee",
+       "d" + file + "4:infod" + pieces + "e" + pieces + "e", false},
+      {"a byte after the hashes that starts no token", "d4:infod" + file + pieces + "\nee",
+       "d" + file + pieces + "\n", true},
+      {"the data ends inside it", "d4:infod" + file + pieces + "1:xi5e",
+       "d" + file + pieces + "1:xi5e", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walk walk = Decode(c.bytes);
+    EXPECT_EQ(walk.failed, c.fails);
+    ASSERT_EQ(walk.record.info.pieces.size(), 100'000u);
+    EXPECT_EQ(std::memcmp(walk.record.info.pieces.back().bytes.data(),
+                          digests.data() + digests.size() - 20, 20),
+              0);
+    EXPECT_EQ(walk.record.infoHash,
+              ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(c.hashed.data()), c.hashed.size())));
+  }
 }
 
 TEST(BencodeReader, NestingBeyondNineteenLevelsIsReadIntoTheNineteenth) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/hex_text.h"
+#include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
 #include "tests/support/failing_allocations.h"
@@ -34,6 +36,7 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
     const char* what;
     std::string bytes;
     std::size_t failFrom;
+    int granted;  // blocks of failFrom bytes or more that are still had
     LoadError error;
     bool keepsTheHead;  // what was decoded before the failure stays in the record
   };
@@ -42,18 +45,21 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
       {.what = "no memory for the file's buffer",
        .bytes = Torrent("", 200),
        .failFrom = 4000,
+       .granted = 0,
        .error = LoadError::ReadNoMemory,
        .keepsTheHead = false},
-      // 200 hashes of a 4 KB file need about 12 KB.
+      // 200 hashes of a 4 KB file need 4000 bytes, after the buffer's 4 KB.
       {.what = "no memory for the hash array",
        .bytes = Torrent("", 200),
-       .failFrom = 8000,
+       .failFrom = 4000,
+       .granted = 1,
        .error = LoadError::NoMemoryForData,
        .keepsTheHead = true},
       // The tracker list outgrows the limit long before the file's 1.5 KB do.
       {.what = "no memory for a tracker",
        .bytes = Torrent(Trackers(150), 1),
        .failFrom = 2048,
+       .granted = 0,
        .error = LoadError::NoMemoryForData,
        .keepsTheHead = true},
   };
@@ -62,7 +68,7 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
     testing::TempDir dir;
     const std::string path = dir.WriteFile("t.torrent", c.bytes);
     TorrentInfo record;
-    testing::FailAllocationsFrom(c.failFrom);
+    testing::FailAllocationsFrom(c.failFrom, c.granted);
     const bool loaded = LoadTorrent(path, record);
     testing::FailAllocationsFrom(0);
     EXPECT_FALSE(loaded);
@@ -71,6 +77,27 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
     EXPECT_EQ(record.comment, c.keepsTheHead ? "hi" : "");
     EXPECT_TRUE(record.info.pieces.empty());
   }
+}
+
+// The bytes of a large "pieces" string are hashed before its hash array is had: a load that
+// cannot have it still gives the hash of what the walk read, the info dictionary up to the string's
+// length.
+TEST(LoadOutOfMemory, TheInfoHashCoversOnlyWhatWasReadBeforeTheHashArrayFailed) {
+  const std::string head = "d4:infod6:lengthi" + std::to_string(16384 * 100'000) +
+                           "e4:name1:a12:piece lengthi16384e";
+  testing::TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", head + Pieces(100'000) + "ee");
+  TorrentInfo record;
+  // The buffer is had; the 2 MB of the hash array are not.
+  testing::FailAllocationsFrom(1'000'000, 1);
+  const bool loaded = LoadTorrent(path, record);
+  testing::FailAllocationsFrom(0);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(record.error, Code(LoadError::NoMemoryForData));
+  EXPECT_TRUE(record.info.pieces.empty());
+  const std::string read = head.substr(std::string("d4:info").size()) + "6:pieces";
+  EXPECT_EQ(record.infoHash,
+            ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(read.data()), read.size())));
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ using namespace std::string_literals;
 
 PieceHash HashFromHex(const char* hex) {
   PieceHash hash;
-  hash.hex = hex;
   EXPECT_TRUE(FromHex(hex, hash.bytes.data(), hash.bytes.size()));
   return hash;
 }

@@ -6,10 +6,12 @@
 namespace {
 
 thread_local std::size_t failFrom = 0;
+thread_local int stillGranted = 0;
 
 void* Allocate(std::size_t size) {
   if (failFrom != 0 && size >= failFrom) {
-    return nullptr;
+    if (stillGranted == 0) return nullptr;
+    --stillGranted;
   }
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -34,6 +36,9 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace seedcraft::testing {
 
-void FailAllocationsFrom(std::size_t size) { failFrom = size; }
+void FailAllocationsFrom(std::size_t size, int granted) {
+  failFrom = size;
+  stillGranted = granted;
+}
 
 }  // namespace seedcraft::testing
