@@ -261,7 +261,7 @@ KeptParts KeptPartsOf(const TorrentInfo& record) {
   return kept;
 }
 
-// The places of the layout where a save puts the pairs it keeps, none where a new file is written.
+// What a new file keeps of a loaded one, wherever a save puts the pairs it keeps: nothing.
 const KeptTexts kNoPairs;
 
 // The top-level keys up to "info", which is written last.
@@ -305,7 +305,7 @@ void WriteFileListStart(BufferedOutput& out, KeptPairWriter& pairs) {
   out.Put('l');
 }
 
-// One file of "files"; `path` holds its components, empty ones left out.
+// One file of "files", the components of its path in order; an empty one writes nothing.
 template <typename Components>
 void WriteFile(BufferedOutput& out, const KeptTexts& kept, std::int64_t length,
                const Components& path) {

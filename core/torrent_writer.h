@@ -19,7 +19,7 @@ enum class TrackerListRule { OneOrMore, TwoOrMore };
 // The keys before "info".
 struct TorrentHead {
   std::string_view announce;
-  std::span<const std::string> trackers;  // one tier, without its empty texts
+  std::span<const std::string> trackers;  // one tier; an empty text writes nothing
   TrackerListRule trackerListRule = TrackerListRule::OneOrMore;
   std::string_view comment;
   std::string_view createdBy;
