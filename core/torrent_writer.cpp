@@ -561,12 +561,13 @@ void TorrentStream::End(const TorrentTail& tail) {
 std::int64_t TorrentStream::SizeFromPieceLength(std::int32_t pieceLength,
                                                 std::int64_t pieceCount,
                                                 const TorrentTail& tail) {
+  // The calls of a run, with the digests counted and not written.
   BufferedOutput counted;
-  KeptPairWriter none(counted, kNoPairs);
-  WritePieceLength(counted, none, pieceLength);
+  const DigestBuffer unused;
+  TorrentStream stream(counted, unused);
+  stream.PieceLength(pieceLength);
   WritePiecesLength(counted, static_cast<std::size_t>(pieceCount));
-  WriteInfoEnd(counted, none, tail.isPrivate);
-  WriteTail(counted, none, tail);
+  stream.End(tail);
   return counted.size() + pieceCount * static_cast<std::int64_t>(kDigestSize);
 }
 
