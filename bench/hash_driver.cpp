@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   }
 
   const seedcraft::AbortFlag abortFlag{0};
-  std::vector<std::string> hashes;
+  std::vector<seedcraft::Sha1Digest> hashes;
   float lastPercent = 0.0f;
   std::string lastText;
   const seedcraft::ProgressCallback progress = [&](const std::string& text, float percent) {

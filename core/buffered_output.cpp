@@ -46,6 +46,9 @@ bool BufferedOutput::Hand(const char* bytes, std::size_t size) {
   if (file_ != nullptr) {
     return file_->Write(bytes, size);
   }
+  if (memory_ == nullptr) {
+    return true;
+  }
   try {
     memory_->append(bytes, size);
     return true;

@@ -10,8 +10,8 @@
 
 namespace seedcraft {
 
-// Collects the many small writes of a bencoded file into 4096-byte blocks, handed to a file or
-// appended to a text in memory. The first failure (a failed write, no memory to grow the text)
+// Collects the many small writes of a bencoded file into 4096-byte blocks, handed to a file,
+// appended to a text in memory, or only counted. The first failure (a failed write, no memory to grow the text)
 // sticks: later writes do nothing and ok() stays false, so a caller checks once at the end.
 class BufferedOutput {
  public:
@@ -20,6 +20,8 @@ class BufferedOutput {
   explicit BufferedOutput(platform::OutputFile& file) : file_(&file) {}
   // For bytes that are to be checked before they go anywhere.
   explicit BufferedOutput(std::string& memory) : memory_(&memory) {}
+  // Keeps nothing: for the size that a layout would take, counted by the code that writes it.
+  BufferedOutput() = default;
   BufferedOutput(const BufferedOutput&) = delete;
   BufferedOutput& operator=(const BufferedOutput&) = delete;
 

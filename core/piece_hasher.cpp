@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "core/content_stream.h"
-#include "core/hex_text.h"
 #include "core/piece_reader.h"
 #include "core/piece_workers.h"
 #include "core/platform/cpu.h"
@@ -31,7 +30,7 @@ bool IsAborted(const AbortFlag& abortFlag) {
 template <typename TakeBatch>
 bool CollectPieces(const ContentStream& stream, const PieceBatches& batches,
                    const std::string& rootPrefix, float step, TakeBatch takeBatch,
-                   PieceReader& reader, std::vector<std::string>& hashes,
+                   PieceReader& reader, std::vector<Sha1Digest>& hashes,
                    const ProgressCallback& progress, const AbortFlag& abortFlag) {
   const std::int64_t pieceCount = stream.pieceCount();
   const bool partialLast = pieceCount > 0 && stream.IsPartial(pieceCount - 1);
@@ -56,7 +55,7 @@ bool CollectPieces(const ContentStream& stream, const PieceBatches& batches,
       if (isPartial && (result.outcome.status != PieceStatus::Hashed || !trailingFilesIntact())) {
         return false;
       }
-      hashes.push_back(ToHex(result.digests[i]));
+      hashes.push_back(result.digests[i]);
       if (progress) {
         percentDone = percentDone + step;
         progress(rootPrefix + stream.Entry(stream.ReportedEntryOf(piece)).relativePath,
@@ -100,7 +99,7 @@ int ChooseHashingThreads(std::int64_t totalSize, std::int32_t pieceLength, int p
 }
 
 bool HashPieces(std::int32_t pieceLength, const std::string& rootPrefix,
-                const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
+                const std::vector<ScanEntry>& entries, std::vector<Sha1Digest>& hashes,
                 const ProgressCallback& progress, const AbortFlag& abortFlag) {
   const int threads =
       ChooseHashingThreads(SumFileSizes(entries), pieceLength, platform::UsableProcessorCount());
@@ -109,7 +108,7 @@ bool HashPieces(std::int32_t pieceLength, const std::string& rootPrefix,
 }
 
 bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::string& rootPrefix,
-                         const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
+                         const std::vector<ScanEntry>& entries, std::vector<Sha1Digest>& hashes,
                          const ProgressCallback& progress, const AbortFlag& abortFlag) {
   hashes.clear();
   const std::int64_t totalSize = SumFileSizes(entries);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/content_scanner.h"
+#include "core/sha1.h"
 
 namespace seedcraft {
 
@@ -16,18 +17,18 @@ using ProgressCallback = std::function<void(const std::string& text, float perce
 std::int64_t SumFileSizes(const std::vector<ScanEntry>& entries);
 
 // Hashes the files of `entries`, read in list order as one stream cut into pieces of
-// `pieceLength` bytes, into one 40-digit lowercase hexadecimal SHA-1 digest per piece.
+// `pieceLength` bytes, into one raw SHA-1 digest per piece.
 // False on abort, on an unreadable file and on a file whose length differs from its entry.
 // Progress is reported on the calling thread, in piece order; the pieces are hashed on as many
 // threads as ChooseHashingThreads gives for the content and the processors at hand.
 bool HashPieces(std::int32_t pieceLength, const std::string& rootPrefix,
-                const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
+                const std::vector<ScanEntry>& entries, std::vector<Sha1Digest>& hashes,
                 const ProgressCallback& progress, const AbortFlag& abortFlag);
 
 // HashPieces on `threadCount` hashing threads besides the calling one; 0 hashes on the calling
 // thread alone. The results are the same for every count.
 bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::string& rootPrefix,
-                         const std::vector<ScanEntry>& entries, std::vector<std::string>& hashes,
+                         const std::vector<ScanEntry>& entries, std::vector<Sha1Digest>& hashes,
                          const ProgressCallback& progress, const AbortFlag& abortFlag);
 
 // How many hashing threads pay for themselves: none for content that one thread hashes in a

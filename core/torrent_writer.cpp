@@ -21,8 +21,9 @@
 namespace seedcraft {
 namespace {
 
-// Each digest passes through this heap buffer on its way to the file.
+// Each digest passes through this heap buffer on its way out.
 constexpr std::size_t kDigestBufferSize = 32;
+constexpr std::size_t kDigestSize = sizeof(Sha1Digest);
 
 bool IsMultiFile(const TorrentInfo& record) { return record.multiFile == 1; }
 
@@ -51,15 +52,16 @@ bool CanBeRebuilt(const TorrentInfo& record) {
 
 void WriteKey(BufferedOutput& out, std::string_view key) { WriteBencodeString(out, key); }
 
-void WriteTrackerList(BufferedOutput& out, const TorrentInfo& record) {
-  if (record.announceList.empty()) {
+void WriteTrackerList(BufferedOutput& out, const TorrentHead& head) {
+  const std::size_t fewest = head.trackerListRule == TrackerListRule::OneOrMore ? 1 : 2;
+  if (head.trackers.size() < fewest) {
     return;
   }
-  // Every tracker goes into one tier, in the order the record holds them.
+  // Every tracker goes into one tier, in the order the list holds them.
   WriteKey(out, "announce-list");
   out.Put('l');
   out.Put('l');
-  for (const std::string& url : record.announceList) {
+  for (const std::string& url : head.trackers) {
     WriteBencodeString(out, url);
   }
   out.Put('e');
@@ -259,73 +261,106 @@ KeptParts KeptPartsOf(const TorrentInfo& record) {
   return kept;
 }
 
-void WriteFileList(BufferedOutput& out, const InfoSection& info,
-                   const std::vector<KeptTexts>& filePairs) {
-  static const KeptTexts kNone;
+// What a new file keeps of a loaded one, wherever a save puts the pairs it keeps: nothing.
+const KeptTexts kNoPairs;
+
+// The top-level keys up to "info", which is written last.
+void WriteHead(BufferedOutput& out, KeptPairWriter& pairs, const TorrentHead& head) {
+  out.Put('d');
+  pairs.WriteBefore("announce");
+  WriteOptionalText(out, "announce", head.announce);
+  pairs.WriteBefore("announce-list");
+  WriteTrackerList(out, head);
+  pairs.WriteBefore("comment");
+  WriteOptionalText(out, "comment", head.comment);
+  pairs.WriteBefore("created by");
+  WriteOptionalText(out, "created by", head.createdBy);
+  pairs.WriteBefore("creation date");
+  WriteKey(out, "creation date");
+  WriteBencodeInteger(out, head.creationDate);
+  pairs.WriteBefore("encoding");
+  WriteKey(out, "encoding");
+  WriteBencodeString(out, "UTF-8");
+  pairs.WriteBefore("info");
+  WriteKey(out, "info");
+}
+
+void WriteSingleFile(BufferedOutput& out, KeptPairWriter& pairs, std::int64_t length,
+                     std::string_view name) {
+  pairs.WriteBefore("length");
+  WriteKey(out, "length");
+  WriteBencodeInteger(out, length);
+  // A list or dictionary between "length" and "name" would make the loader take the name for
+  // another file's: the rare pairs that would stand there with one are left out.
+  pairs.WriteScalarsBefore("name");
+  WriteKey(out, "name");
+  WriteBencodeString(out, name);
+}
+
+void WriteFileListStart(BufferedOutput& out, KeptPairWriter& pairs) {
+  // "files" must be the first key: only there does the loader take the dictionary for a
+  // folder's. The rare pairs that sort before it are left out.
+  pairs.SkipBefore("files");
   WriteKey(out, "files");
   out.Put('l');
-  for (std::size_t i = 0; i < info.files.size(); ++i) {
-    const TorrentFile& file = info.files[i];
-    KeptPairWriter pairs(out, i < filePairs.size() ? filePairs[i] : kNone);
-    out.Put('d');
-    pairs.WriteBefore("length");
-    WriteKey(out, "length");
-    WriteBencodeInteger(out, file.length);
-    pairs.WriteBefore("path");
-    WriteKey(out, "path");
-    out.Put('l');
-    for (const std::string& component : file.path) {
-      WriteBencodeString(out, component);
-    }
-    out.Put('e');
-    pairs.WriteRest();
-    out.Put('e');
+}
+
+// One file of "files", the components of its path in order; an empty one writes nothing.
+template <typename Components>
+void WriteFile(BufferedOutput& out, const KeptTexts& kept, std::int64_t length,
+               const Components& path) {
+  KeptPairWriter pairs(out, kept);
+  out.Put('d');
+  pairs.WriteBefore("length");
+  WriteKey(out, "length");
+  WriteBencodeInteger(out, length);
+  pairs.WriteBefore("path");
+  WriteKey(out, "path");
+  out.Put('l');
+  for (const std::string_view component : path) {
+    WriteBencodeString(out, component);
   }
+  out.Put('e');
+  pairs.WriteRest();
   out.Put('e');
 }
 
-void WritePieces(BufferedOutput& out, const std::vector<PieceHash>& pieces,
-                 std::uint8_t* digest) {
+void WriteFileListEnd(BufferedOutput& out, KeptPairWriter& pairs, std::string_view folderName) {
+  out.Put('e');
+  pairs.WriteBefore("name");
+  WriteKey(out, "name");
+  WriteBencodeString(out, folderName);
+}
+
+void WritePieceLength(BufferedOutput& out, KeptPairWriter& pairs, std::int32_t pieceLength) {
+  pairs.WriteBefore("piece length");
+  WriteKey(out, "piece length");
+  WriteBencodeInteger(out, pieceLength);
+  pairs.WriteBefore("pieces");
   WriteKey(out, "pieces");
-  WriteBencodeStringLength(out, pieces.size() * sizeof(PieceHash::bytes));
-  for (const PieceHash& piece : pieces) {
-    std::memset(digest, 0, kDigestBufferSize);
-    std::memcpy(digest, piece.bytes.data(), piece.bytes.size());
-    out.Write(digest, piece.bytes.size());
+}
+
+// The length of the value of "pieces", which its digests follow.
+void WritePiecesLength(BufferedOutput& out, std::size_t pieceCount) {
+  WriteBencodeStringLength(out, pieceCount * kDigestSize);
+}
+
+// Where a piece of the record or of the hasher holds its raw digest.
+const Sha1Digest& DigestOf(const PieceHash& piece) { return piece.bytes; }
+const Sha1Digest& DigestOf(const Sha1Digest& digest) { return digest; }
+
+template <typename Pieces>
+void WritePieces(BufferedOutput& out, const DigestBuffer& buffer, const Pieces& pieces) {
+  WritePiecesLength(out, pieces.size());
+  for (const auto& piece : pieces) {
+    buffer.Write(out, DigestOf(piece));
   }
 }
 
-void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* digest,
-               const KeptParts& kept) {
-  const InfoSection& info = record.info;
-  KeptPairWriter pairs(out, kept.infoPairs);
-  WriteKey(out, "info");
-  out.Put('d');
-  if (!IsMultiFile(record)) {
-    pairs.WriteBefore("length");
-    WriteKey(out, "length");
-    WriteBencodeInteger(out, info.files.front().length);
-    // A list or dictionary between "length" and "name" would make the loader take the name for
-    // another file's: the rare pairs that would stand there with one are left out.
-    pairs.WriteScalarsBefore("name");
-    WriteKey(out, "name");
-    WriteBencodeString(out, SingleFileName(info));
-  } else if (!info.files.empty()) {
-    // "files" must be the first key: only there does the loader take the dictionary for a
-    // folder's. The rare pairs that sort before it are left out.
-    pairs.SkipBefore("files");
-    WriteFileList(out, info, kept.filePairs);
-    pairs.WriteBefore("name");
-    WriteKey(out, "name");
-    WriteBencodeString(out, info.name);
-  }
-  pairs.WriteBefore("piece length");
-  WriteKey(out, "piece length");
-  WriteBencodeInteger(out, info.pieceLength);
-  pairs.WriteBefore("pieces");
-  WritePieces(out, info.pieces, digest);
+// "private" and the end of the info dictionary.
+void WriteInfoEnd(BufferedOutput& out, KeptPairWriter& pairs, bool isPrivate) {
   pairs.WriteBefore("private");
-  if (IsPrivate(record.isPrivate)) {
+  if (isPrivate) {
     WriteKey(out, "private");
     WriteBencodeInteger(out, 1);
   }
@@ -333,40 +368,56 @@ void WriteInfo(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* dig
   out.Put('e');
 }
 
+// The top-level keys after "info", and the end of the file.
+void WriteTail(BufferedOutput& out, KeptPairWriter& pairs, const TorrentTail& tail) {
+  pairs.WriteBefore("publisher");
+  WriteOptionalText(out, "publisher", tail.publisher);
+  pairs.WriteBefore("publisher-url");
+  WriteOptionalText(out, "publisher-url", tail.publisherUrl);
+  pairs.WriteRest();
+  out.Put('e');
+}
+
+void WriteInfo(BufferedOutput& out, const TorrentInfo& record, const DigestBuffer& digests,
+               const KeptParts& kept) {
+  const InfoSection& info = record.info;
+  KeptPairWriter pairs(out, kept.infoPairs);
+  out.Put('d');
+  if (!IsMultiFile(record)) {
+    WriteSingleFile(out, pairs, info.files.front().length, SingleFileName(info));
+  } else if (!info.files.empty()) {
+    WriteFileListStart(out, pairs);
+    for (std::size_t i = 0; i < info.files.size(); ++i) {
+      const TorrentFile& file = info.files[i];
+      WriteFile(out, i < kept.filePairs.size() ? kept.filePairs[i] : kNoPairs, file.length,
+                file.path);
+    }
+    WriteFileListEnd(out, pairs, info.name);
+  }
+  WritePieceLength(out, pairs, info.pieceLength);
+  WritePieces(out, digests, info.pieces);
+  WriteInfoEnd(out, pairs, IsPrivate(record.isPrivate));
+}
+
 // The whole file, keys in bencode's sorted order. A kept info dictionary stands in for the one the
 // fields would give; the top-level pairs that describe the loaded one go only beside it.
-void WriteRecord(BufferedOutput& out, const TorrentInfo& record, std::uint8_t* digest,
+void WriteRecord(BufferedOutput& out, const TorrentInfo& record, const DigestBuffer& digests,
                  const KeptParts& kept) {
   const bool keepInfo = !kept.info.empty();
   KeptPairWriter pairs(out, kept.pairs, keepInfo);
-  out.Put('d');
-  pairs.WriteBefore("announce");
-  WriteOptionalText(out, "announce", record.announce);
-  pairs.WriteBefore("announce-list");
-  WriteTrackerList(out, record);
-  pairs.WriteBefore("comment");
-  WriteOptionalText(out, "comment", record.comment);
-  pairs.WriteBefore("created by");
-  WriteOptionalText(out, "created by", record.createdBy);
-  pairs.WriteBefore("creation date");
-  WriteKey(out, "creation date");
-  WriteBencodeInteger(out, record.creationDate);
-  pairs.WriteBefore("encoding");
-  WriteKey(out, "encoding");
-  WriteBencodeString(out, "UTF-8");
-  pairs.WriteBefore("info");
+  WriteHead(out, pairs,
+            {.announce = record.announce,
+             .trackers = record.announceList,
+             .trackerListRule = TrackerListRule::OneOrMore,
+             .comment = record.comment,
+             .createdBy = record.createdBy,
+             .creationDate = record.creationDate});
   if (keepInfo) {
-    WriteKey(out, "info");
     out.Write(kept.info);
   } else {
-    WriteInfo(out, record, digest, kept);
+    WriteInfo(out, record, digests, kept);
   }
-  pairs.WriteBefore("publisher");
-  WriteOptionalText(out, "publisher", record.publisher);
-  pairs.WriteBefore("publisher-url");
-  WriteOptionalText(out, "publisher-url", record.publisherUrl);
-  pairs.WriteRest();
-  out.Put('e');
+  WriteTail(out, pairs, {.publisher = record.publisher, .publisherUrl = record.publisherUrl});
 }
 
 // Clients take exactly as many pieces as the content fills, the last one not empty; the lenient
@@ -389,33 +440,24 @@ bool EveryRebuiltFileHasAPath(const TorrentInfo& record) {
                      });
 }
 
-// The bytes of the file in memory, followed by the zero bytes the loader reads behind them.
-class Composed {
- public:
-  bool Compose(const TorrentInfo& record, std::uint8_t* digest, const KeptParts& kept) {
-    bytes_.clear();
-    // The info dictionary makes up nearly all of a large file: one allocation holds it all.
-    const std::size_t infoSize = kept.info.empty()
-                                     ? record.info.pieces.size() * sizeof(PieceHash::bytes)
-                                     : kept.info.size();
-    bytes_.reserve(infoSize + BufferedOutput::kBufferSize);
-    BufferedOutput out(bytes_);
-    WriteRecord(out, record, digest, kept);
-    static constexpr char kPadding[kLoadPadding] = {};
-    out.Write(kPadding, sizeof kPadding);
-    return out.Flush();
-  }
-
-  std::string_view file() const { return {bytes_.data(), bytes_.size() - kLoadPadding}; }
-
-  bool Loads() const {
-    return WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes_.data()),
-                     static_cast<std::int64_t>(file().size()));
-  }
-
- private:
-  std::string bytes_;
-};
+// The file in `bytes`, checked by the loader over the zero bytes it reads behind them, which then
+// stay in the string's spare room: whatever goes to a file has already loaded.
+bool ComposeChecked(const TorrentInfo& record, const DigestBuffer& digests, const KeptParts& kept,
+                    std::string& bytes) {
+  bytes.clear();
+  // The info dictionary makes up nearly all of a large file: one allocation holds it all.
+  const std::size_t infoSize =
+      kept.info.empty() ? record.info.pieces.size() * kDigestSize : kept.info.size();
+  bytes.reserve(infoSize + BufferedOutput::kBufferSize);
+  BufferedOutput out(bytes);
+  WriteRecord(out, record, digests, kept);
+  static constexpr char kPadding[kLoadPadding] = {};
+  out.Write(kPadding, sizeof kPadding);
+  if (!out.Flush()) return false;
+  bytes.resize(bytes.size() - kLoadPadding);
+  return WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                   static_cast<std::int64_t>(bytes.size()));
+}
 
 // Whether clients read the info dictionary `info` as a folder's: it holds a list under "files".
 // The lenient reading may take it for one where they see a single file, whose name a new root
@@ -433,7 +475,7 @@ bool IsFolderInfo(std::string_view info) {
 // lenient reading took from the loaded file (a name it read as empty, say); only a new root
 // folder name must not be empty, as no client takes a folder without one, and goes only into a
 // dictionary that clients read as a folder's.
-bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& composed) {
+bool ComposeLoadable(const TorrentInfo& record, const DigestBuffer& digests, std::string& bytes) {
   const KeptParts kept = KeptPartsOf(record);
   if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record) ||
                               !EveryRebuiltPieceHoldsData(record)
@@ -441,7 +483,15 @@ bool ComposeLoadable(const TorrentInfo& record, std::uint8_t* digest, Composed& 
                               (record.info.name.empty() || !IsFolderInfo(kept.info))) {
     return false;
   }
-  return composed.Compose(record, digest, kept) && composed.Loads();
+  return ComposeChecked(record, digests, kept, bytes);
+}
+
+bool ObtainDigestBuffer(DigestBuffer& digests, TorrentInfo& record) {
+  if (!digests.Obtain()) {
+    record.error = Code(CreateError::NoMemoryForHash);
+    return false;
+  }
+  return true;
 }
 
 // The checked bytes go to the file in blocks of the output buffer's size, the system calls the
@@ -457,26 +507,104 @@ bool WriteBlocks(platform::OutputFile& file, std::string_view bytes) {
 
 }  // namespace
 
+bool DigestBuffer::Obtain() {
+  bytes_.reset(new (std::nothrow) std::uint8_t[kDigestBufferSize]);
+  return bytes_ != nullptr;
+}
+
+void DigestBuffer::Write(BufferedOutput& out, const Sha1Digest& digest) const {
+  std::memset(bytes_.get(), 0, kDigestBufferSize);
+  std::memcpy(bytes_.get(), digest.data(), digest.size());
+  out.Write(bytes_.get(), digest.size());
+}
+
+void TorrentStream::Head(const TorrentHead& head) {
+  KeptPairWriter none(out_, kNoPairs);
+  WriteHead(out_, none, head);
+  out_.Put('d');
+}
+
+void TorrentStream::SingleFile(std::int64_t length, std::string_view name) {
+  KeptPairWriter none(out_, kNoPairs);
+  WriteSingleFile(out_, none, length, name);
+}
+
+void TorrentStream::BeginFiles() {
+  KeptPairWriter none(out_, kNoPairs);
+  WriteFileListStart(out_, none);
+}
+
+void TorrentStream::File(std::int64_t length, std::span<const std::string_view> path) {
+  WriteFile(out_, kNoPairs, length, path);
+}
+
+void TorrentStream::EndFiles(std::string_view folderName) {
+  KeptPairWriter none(out_, kNoPairs);
+  WriteFileListEnd(out_, none, folderName);
+}
+
+void TorrentStream::PieceLength(std::int32_t pieceLength) {
+  KeptPairWriter none(out_, kNoPairs);
+  WritePieceLength(out_, none, pieceLength);
+}
+
+void TorrentStream::Pieces(std::span<const Sha1Digest> digests) {
+  WritePieces(out_, digests_, digests);
+}
+
+void TorrentStream::End(const TorrentTail& tail) {
+  KeptPairWriter none(out_, kNoPairs);
+  WriteInfoEnd(out_, none, tail.isPrivate);
+  WriteTail(out_, none, tail);
+}
+
+std::int64_t TorrentStream::SizeFromPieceLength(std::int32_t pieceLength,
+                                                std::int64_t pieceCount,
+                                                const TorrentTail& tail) {
+  // The calls of a run, with the digests counted and not written.
+  BufferedOutput counted;
+  const DigestBuffer unused;
+  TorrentStream stream(counted, unused);
+  stream.PieceLength(pieceLength);
+  WritePiecesLength(counted, static_cast<std::size_t>(pieceCount));
+  stream.End(tail);
+  return counted.size() + pieceCount * static_cast<std::int64_t>(kDigestSize);
+}
+
+bool ComposeTorrent(TorrentInfo& record, std::string& bytes) {
+  bytes.clear();
+  DigestBuffer digests;
+  if (!ObtainDigestBuffer(digests, record)) {
+    return false;
+  }
+  try {
+    if (ComposeLoadable(record, digests, bytes)) {
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  bytes.clear();
+  return false;
+}
+
 bool WriteTorrent(const std::string& path, TorrentInfo& record) {
-  const std::unique_ptr<std::uint8_t[]> digest(new (std::nothrow)
-                                                   std::uint8_t[kDigestBufferSize]);
-  if (digest == nullptr) {
-    record.error = Code(CreateError::NoMemoryForHash);
+  DigestBuffer digests;
+  if (!ObtainDigestBuffer(digests, record)) {
     return false;
   }
   try {
     if (!platform::CanWriteFile(path)) {
       return false;
     }
-    Composed composed;
-    if (!ComposeLoadable(record, digest.get(), composed)) {
+    std::string bytes;
+    if (!ComposeLoadable(record, digests, bytes)) {
       return false;
     }
     platform::ReplacementFile replacement;
     if (!replacement.Create(path) && !replacement.CreateInPlace(path)) {
       return false;
     }
-    return WriteBlocks(replacement.file(), composed.file()) && replacement.Commit();
+    return WriteBlocks(replacement.file(), bytes) && replacement.Commit();
   } catch (const std::bad_alloc&) {
     // The replacement removes its temporary file on the way out.
     return false;

@@ -1,20 +1,17 @@
 #include "creator/creation_job.h"
 
 #include <chrono>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
 
-#include "core/bencode_writer.h"
 #include "core/buffered_output.h"
-#include "core/hex_text.h"
 #include "core/piece_size.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
+#include "core/torrent_writer.h"
 #include "creator/output_guard.h"
 
 namespace seedcraft {
@@ -22,9 +19,6 @@ namespace {
 
 constexpr char kSeparator = platform::kPathSeparator;
 constexpr std::int32_t kSmallestPieceLength = 16384;
-constexpr std::size_t kDigestSize = 20;
-constexpr std::size_t kHexDigestSize = 2 * kDigestSize;
-constexpr std::size_t kDigestBufferSize = 32;
 constexpr char kCollectingText[] = "Сбор информации о файлах.";
 
 std::int64_t SystemClockSeconds() {
@@ -62,7 +56,7 @@ enum class Flow { Continue, Failed, Aborted };
 class CreationRun {
  public:
   CreationRun(CreationJob& job, const CreationClock& clock)
-      : job_(job), clock_(clock), out_(output_.file()) {}
+      : job_(job), clock_(clock), out_(output_.file()), stream_(out_, digests_) {}
 
   bool Run() {
     if (job_.progress) {
@@ -125,7 +119,7 @@ class CreationRun {
     if (FileSize(pieceLength, totalSize) >= kTorrentFileSizeLimit) {
       return Fail(CreateError::TorrentTooLarge);
     }
-    WritePieceLength(out_, pieceLength);
+    stream_.PieceLength(pieceLength);
     // A full disk is not worth hashing the whole content for.
     if (!out_.ok()) {
       return Fail(CreateError::CreateFailed, job_.torrentPath);
@@ -146,8 +140,7 @@ class CreationRun {
     } else if (size <= 0) {
       return Fail(CreateError::FileNotFound, job_.contentPath);
     }
-    digestBuffer_.reset(new (std::nothrow) std::uint8_t[kDigestBufferSize]);
-    if (!digestBuffer_) {
+    if (!digests_.Obtain()) {
       return Fail(CreateError::NoMemoryForHash);
     }
     // Without a folder name the run fails before the content is read, with its own message.
@@ -161,36 +154,19 @@ class CreationRun {
 
   void WriteHeader() {
     // An empty tracker text would leave "announce" without a value.
-    std::vector<std::string_view> trackers;
+    std::vector<std::string> trackers;
     for (const std::string& tracker : job_.announceList) {
       if (!tracker.empty()) {
         trackers.push_back(tracker);
       }
     }
-    out_.Put('d');
-    if (!trackers.empty()) {
-      Text("announce");
-      Text(trackers.front());
-    }
-    if (trackers.size() >= 2) {
-      Text("announce-list");
-      out_.Put('l');
-      out_.Put('l');
-      for (const std::string_view tracker : trackers) {
-        Text(tracker);
-      }
-      out_.Put('e');
-      out_.Put('e');
-    }
-    WriteOptionalText(out_, "comment", job_.comment);
-    WriteOptionalText(out_, "created by", job_.createdBy);
-    Text("creation date");
-    // The field is signed 32-bit; later times keep their low 32 bits.
-    WriteBencodeInteger(out_, static_cast<std::int32_t>(clock_()));
-    Text("encoding");
-    Text("UTF-8");
-    Text("info");
-    out_.Put('d');
+    stream_.Head({.announce = trackers.empty() ? std::string_view() : trackers.front(),
+                  .trackers = trackers,
+                  .trackerListRule = TrackerListRule::TwoOrMore,
+                  .comment = job_.comment,
+                  .createdBy = job_.createdBy,
+                  // The field is signed 32-bit; later times keep their low 32 bits.
+                  .creationDate = static_cast<std::int32_t>(clock_())});
   }
 
   Flow CollectFolder(std::vector<ScanEntry>& entries, std::string& rootPrefix) {
@@ -218,32 +194,26 @@ class CreationRun {
     if (entries.empty() || SumFileSizes(entries) <= 0) {
       return Fail(CreateError::ContentEmpty);
     }
-    Text("files");
-    out_.Put('l');
+    stream_.BeginFiles();
+    // The components of one path at a time, in a list that keeps its room from file to file.
+    std::vector<std::string_view> components;
     for (const ScanEntry& entry : entries) {
-      out_.Put('d');
-      Text("length");
-      WriteBencodeInteger(out_, entry.size);
-      Text("path");
-      out_.Put('l');
+      components.clear();
       const std::string_view path = entry.relativePath;
       for (std::size_t start = 0;;) {
         const std::size_t end = path.find(kSeparator, start);
-        Text(path.substr(start, end - start));
+        components.push_back(path.substr(start, end - start));
         if (end == std::string_view::npos) {
           break;
         }
         start = end + 1;
       }
-      out_.Put('e');
-      out_.Put('e');
+      stream_.File(entry.size, components);
       if (AbortAsked()) {
         return Flow::Aborted;
       }
     }
-    out_.Put('e');
-    Text("name");
-    Text(folderName_);
+    stream_.EndFiles(folderName_);
     rootPrefix = job_.contentPath;
     return Flow::Continue;
   }
@@ -257,10 +227,7 @@ class CreationRun {
     const std::size_t cut = job_.contentPath.rfind(kSeparator);
     const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
     std::string fileName = job_.contentPath.substr(nameStart);
-    Text("length");
-    WriteBencodeInteger(out_, size);
-    Text("name");
-    Text(fileName);
+    stream_.SingleFile(size, fileName);
     rootPrefix = job_.contentPath.substr(0, nameStart);
     entries.push_back({std::move(fileName), size});
     return Flow::Continue;
@@ -268,53 +235,35 @@ class CreationRun {
 
   Flow WritePieces(std::int32_t pieceLength, const std::string& rootPrefix,
                    const std::vector<ScanEntry>& entries) {
-    std::vector<std::string> hashes;
+    std::vector<Sha1Digest> digests;
     bool hashed = false;
     try {
       hashed =
-          HashPieces(pieceLength, rootPrefix, entries, hashes, job_.progress, job_.abortFlag);
+          HashPieces(pieceLength, rootPrefix, entries, digests, job_.progress, job_.abortFlag);
     } catch (const std::bad_alloc&) {
       hashed = false;
     }
     if (!hashed) {
       return Fail(CreateError::HashingFailed);
     }
-    if (hashes.empty()) {
+    if (digests.empty()) {
       return Fail(CreateError::HashesMissing);
     }
-    WriteBencodeStringLength(out_, kDigestSize * hashes.size());
-    for (const std::string& hex : hashes) {
-      std::memset(digestBuffer_.get(), 0, kDigestSize);
-      if (hex.size() != kHexDigestSize || !FromHex(hex.data(), digestBuffer_.get(), kDigestSize)) {
-        return Fail(CreateError::HashingFailed);
-      }
-      out_.Write(digestBuffer_.get(), kDigestSize);
-      if (AbortAsked()) {
-        return Flow::Aborted;
-      }
+    if (AbortAsked()) {
+      return Flow::Aborted;
     }
-    WriteEnd(out_);
+    stream_.Pieces(digests);
+    if (AbortAsked()) {
+      return Flow::Aborted;
+    }
+    stream_.End(Tail());
     return Flow::Continue;
   }
 
-  // The keys before the digests, which follow as the value of "pieces".
-  static void WritePieceLength(BufferedOutput& out, std::int32_t pieceLength) {
-    WriteBencodeString(out, "piece length");
-    WriteBencodeInteger(out, pieceLength);
-    WriteBencodeString(out, "pieces");
-  }
-
-  // What follows the digests: the last keys of the info dictionary and of the file, and their
-  // ends.
-  void WriteEnd(BufferedOutput& out) const {
-    if (job_.isPrivate == 1) {
-      WriteBencodeString(out, "private");
-      WriteBencodeInteger(out, 1);
-    }
-    out.Put('e');
-    WriteOptionalText(out, "publisher", job_.publisher);
-    WriteOptionalText(out, "publisher-url", job_.publisherUrl);
-    out.Put('e');
+  TorrentTail Tail() const {
+    return {.isPrivate = job_.isPrivate == 1,
+            .publisher = job_.publisher,
+            .publisherUrl = job_.publisherUrl};
   }
 
   // The exact size of the whole file with pieces of `pieceLength`, once the content's files are
@@ -323,13 +272,7 @@ class CreationRun {
   // whose size changed in between fails it.
   std::int64_t FileSize(std::int32_t pieceLength, std::int64_t totalSize) const {
     const std::int64_t pieceCount = totalSize / pieceLength + (totalSize % pieceLength != 0);
-    const std::int64_t digestsSize = static_cast<std::int64_t>(kDigestSize) * pieceCount;
-    std::string spill;
-    BufferedOutput rest(spill);
-    WritePieceLength(rest, pieceLength);
-    WriteBencodeStringLength(rest, static_cast<std::size_t>(digestsSize));
-    WriteEnd(rest);
-    return out_.size() + rest.size() + digestsSize;
+    return out_.size() + TorrentStream::SizeFromPieceLength(pieceLength, pieceCount, Tail());
   }
 
   // A complete file takes the output path only once it is on the disk whole: a failed write,
@@ -355,13 +298,12 @@ class CreationRun {
 
   bool AbortAsked() const { return job_.abortFlag.load() == 1; }
 
-  void Text(std::string_view text) { WriteBencodeString(out_, text); }
-
   CreationJob& job_;
   const CreationClock& clock_;
   platform::ReplacementFile output_;
   BufferedOutput out_;
-  std::unique_ptr<std::uint8_t[]> digestBuffer_;
+  DigestBuffer digests_;
+  TorrentStream stream_;
   bool hasFolderName_ = false;
   std::string folderName_;
 };

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +19,7 @@
 #include "core/hex_text.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
+#include "core/torrent_writer.h"
 #include "core/unicode_text.h"
 #include "editor/torrent_edits.h"
 #include "editor/editor_presenter.h"
@@ -81,14 +80,6 @@ std::optional<LibtorrentView> LibtorrentReads(const std::uint8_t* data, std::siz
   try {
     return ViewOf(lt::torrent_info(
         {reinterpret_cast<const char*>(data), static_cast<long>(size)}, lt::from_span));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<LibtorrentView> LibtorrentReads(const std::string& path) {
-  try {
-    return ViewOf(lt::torrent_info(path));
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -279,30 +270,31 @@ void Fail(const char* save, const char* what) {
   std::abort();
 }
 
-// The info dictionary that libtorrent reads in the file at `path`.
-std::string InfoBytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The info dictionary that libtorrent reads in the file of `bytes`.
+std::string InfoBytesOf(const std::string& bytes) {
   lt::error_code error;
   const lt::bdecode_node root = lt::bdecode(bytes, error);
   return std::string(Bytes(root.dict_find_dict("info").data_section()));
 }
 
-// Saves a copy of the loaded record with `edits` as the editor does; the view libtorrent takes
-// of the file, or nothing when the save was refused (which is a fault only where it may not).
-// Where `editedInfo` is given, the saved file must hold those bytes as its info dictionary.
+// Saves a copy of the loaded record with `edits` as the editor does, into memory; the view
+// libtorrent takes of the file, or nothing when the save was refused (which is a fault only where
+// it may not). Where `editedInfo` is given, the saved file must hold those bytes as its info
+// dictionary.
 std::optional<LibtorrentView> Save(const char* label, const TorrentInfo& loaded,
                                    const TorrentEdits& edits, bool mayRefuse,
                                    const std::optional<std::string>& editedInfo = {}) {
-  const std::string out = ScratchFolder::OfThisRun().Path("saved.torrent");
   TorrentInfo record = loaded;
-  if (!SaveEdits(out, record, edits)) {
+  ApplyEdits(edits, record);
+  std::string saved;
+  if (!ComposeTorrent(record, saved)) {
     if (!mayRefuse) Fail(label, "the save was refused");
     return std::nullopt;
   }
-  std::optional<LibtorrentView> view = LibtorrentReads(out);
+  std::optional<LibtorrentView> view =
+      LibtorrentReads(reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size());
   if (!view) Fail(label, "libtorrent refuses the saved file");
-  if (editedInfo && InfoBytesOf(out) != *editedInfo) Fail(label, "the info is not edited so");
+  if (editedInfo && InfoBytesOf(saved) != *editedInfo) Fail(label, "the info is not edited so");
   return view;
 }
 

@@ -196,6 +196,10 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
     return;
   }
 
+  std::string composed;
+  Expect(ComposeTorrent(first, composed) && composed == ReadBytes(written),
+         "the save wrote other bytes than it composes");
+
   TorrentInfo second;
   Expect(LoadTorrent(written, second), "the written file does not load");
   ExpectSameApartFromDropped(first, second);
@@ -214,14 +218,12 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
            "no empty tier was written");
     TorrentInfo withoutTrackers = first;
     withoutTrackers.announceList.clear();
-    const std::string plain = scratch.Path("plain.torrent");
-    Expect(WriteTorrent(plain, withoutTrackers),
-           "the loaded record without trackers was not written");
-    expected = ReadBytes(plain);
+    Expect(ComposeTorrent(withoutTrackers, expected),
+           "the loaded record without trackers was not composed");
   }
-  const std::string again = scratch.Path("again.torrent");
-  Expect(WriteTorrent(again, second), "the reloaded record was not written");
-  Expect(ReadBytes(again) == expected, "writing the reloaded record changed bytes");
+  std::string again;
+  Expect(ComposeTorrent(second, again), "the reloaded record was not composed");
+  Expect(again == expected, "writing the reloaded record changed bytes");
 }
 
 }  // namespace seedcraft::fuzz

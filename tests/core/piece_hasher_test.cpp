@@ -56,7 +56,7 @@ struct Content {
 
 struct HashRun {
   bool ok = false;
-  std::vector<std::string> hashes;
+  std::vector<Sha1Digest> hashes;
   std::vector<ProgressCall> calls;
 };
 
@@ -67,7 +67,7 @@ ProgressCallback RecordInto(std::vector<ProgressCall>& calls) {
 HashRun Hash(const Content& content, std::int32_t pieceLength, std::uint8_t abortValue = 0) {
   HashRun run;
   AbortFlag abortFlag{abortValue};
-  run.hashes.push_back("left over from an earlier run");
+  run.hashes.push_back(Sha1("left over from an earlier run", 29));
   run.ok = HashPieces(pieceLength, content.Root(), content.entries, run.hashes,
                       RecordInto(run.calls), abortFlag);
   return run;
@@ -82,13 +82,19 @@ HashRun HashOnThreads(const Content& content, std::int32_t pieceLength, int thre
 }
 
 // The digests of `stream` cut into pieces, computed independently of the hasher's reading.
-std::vector<std::string> DigestsOf(const std::string& stream, std::size_t pieceLength) {
-  std::vector<std::string> digests;
+std::vector<Sha1Digest> DigestsOf(const std::string& stream, std::size_t pieceLength) {
+  std::vector<Sha1Digest> digests;
   for (std::size_t at = 0; at < stream.size(); at += pieceLength) {
     const std::string piece = stream.substr(at, pieceLength);
-    digests.push_back(ToHex(Sha1(piece.data(), piece.size())));
+    digests.push_back(Sha1(piece.data(), piece.size()));
   }
   return digests;
+}
+
+std::vector<std::string> HexOf(const std::vector<Sha1Digest>& digests) {
+  std::vector<std::string> hex;
+  for (const Sha1Digest& digest : digests) hex.push_back(ToHex(digest));
+  return hex;
 }
 
 std::string Bytes(std::size_t count, char seed) {
@@ -103,7 +109,7 @@ TEST(PieceHasher, ThreeAndSixBytesInPiecesOfFourGiveThreeDigests) {
   const Content content({{"a", "abc"}, {"b", "defghi"}});
   const HashRun run = Hash(content, 4);
   ASSERT_TRUE(run.ok);
-  EXPECT_EQ(run.hashes, (std::vector<std::string>{
+  EXPECT_EQ(HexOf(run.hashes), (std::vector<std::string>{
                             "81fe8bfe87576c3ecb22426f8e57847382917acf",  // "abcd"
                             "2aed8aa9f826c21ef07d5ee15b48eea06e9c8a62",  // "efgh"
                             "042dc4512fa3d391c5170cf3aa61e6a638f84342",  // "i"
@@ -194,7 +200,7 @@ TEST(PieceHasher, DigestsFollowTheStreamAcrossFileBoundaries) {
 
 TEST(PieceHasher, WithoutProgressTheDigestsAreTheSame) {
   const Content content({{"a", Bytes(7000, 'a')}, {"b", Bytes(2000, 'b')}});
-  std::vector<std::string> hashes;
+  std::vector<Sha1Digest> hashes;
   AbortFlag abortFlag{0};
   ASSERT_TRUE(HashPieces(4096, content.Root(), content.entries, hashes, nullptr, abortFlag));
   EXPECT_EQ(hashes, DigestsOf(content.stream, 4096));
@@ -226,7 +232,7 @@ TEST(PieceHasher, AbortValuesOtherThanOneMeanGoOn) {
 TEST(PieceHasher, AbortDuringTheRunStopsWithoutTheFinalCall) {
   const Content content({{"a", Bytes(64 * 1024, 'a')}});
   AbortFlag abortFlag{0};
-  std::vector<std::string> hashes;
+  std::vector<Sha1Digest> hashes;
   std::vector<ProgressCall> calls;
   const bool ok = HashPieces(
       1024, content.Root(), content.entries, hashes,
@@ -274,12 +280,12 @@ TEST(PieceHasher, FileChangedSinceTheScanFailsTheRun) {
       SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
       const Content content(
           {{"a", Bytes(5000, 'a')}, {"0", ""}, {"b", Bytes(9000, 'b')}, {"c", Bytes(1000, 'c')}});
-      const std::vector<std::string> unchanged = DigestsOf(content.stream, 4096);
+      const std::vector<Sha1Digest> unchanged = DigestsOf(content.stream, 4096);
       c.change(content);
       const HashRun run = HashOnThreads(content, 4096, threads);
       EXPECT_FALSE(run.ok);
       EXPECT_EQ(run.hashes,
-                std::vector<std::string>(unchanged.begin(), unchanged.begin() + c.digestsBefore));
+                std::vector<Sha1Digest>(unchanged.begin(), unchanged.begin() + c.digestsBefore));
       EXPECT_EQ(run.calls.size(), c.digestsBefore + 1);  // no final call
     }
   }
@@ -354,7 +360,7 @@ HashRun SingleBufferRun(const Content& content, std::int32_t pieceLength) {
   float percentDone = 0;
   run.calls.push_back({"", 0});
   const auto finishPiece = [&](const std::string& piece, const std::string& path) {
-    run.hashes.push_back(ToHex(Sha1(piece.data(), piece.size())));
+    run.hashes.push_back(Sha1(piece.data(), piece.size()));
     percentDone = percentDone + step;
     run.calls.push_back({path, percentDone});
   };
@@ -430,7 +436,7 @@ TEST(PieceHasher, ThreadedAndSingleThreadedRunsAgree) {
 TEST(PieceHasher, ProgressComesFromTheCallingThread) {
   const Content content(ManyFiles());
   const std::thread::id caller = std::this_thread::get_id();
-  std::vector<std::string> hashes;
+  std::vector<Sha1Digest> hashes;
   AbortFlag abortFlag{0};
   bool allOnCaller = true;
   ASSERT_TRUE(HashPiecesOnThreads(
@@ -442,7 +448,7 @@ TEST(PieceHasher, ProgressComesFromTheCallingThread) {
 
 TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
   const Content content(ManyFiles());
-  const std::vector<std::string> expected = DigestsOf(content.stream, 4096);
+  const std::vector<Sha1Digest> expected = DigestsOf(content.stream, 4096);
   // A complete threaded run first: threads a runtime starts once, on the first thread created
   // (ThreadSanitizer's own), are then counted before.
   ASSERT_TRUE(HashOnThreads(content, 4096, 2).ok);
@@ -462,7 +468,7 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
     for (const int threads : {0, 2, 8}) {
       SCOPED_TRACE("threads " + std::to_string(threads));
       AbortFlag abortFlag{0};
-      std::vector<std::string> hashes;
+      std::vector<Sha1Digest> hashes;
       std::vector<ProgressCall> calls;
       const bool ok = HashPiecesOnThreads(
           threads, 4096, content.Root(), content.entries, hashes,
@@ -479,7 +485,7 @@ TEST(PieceHasher, StoppingMidwayLeavesNoThreadRunning) {
       // What was reported before the stop is a true prefix of the run.
       ASSERT_LT(hashes.size(), expected.size());
       EXPECT_EQ(hashes,
-                std::vector<std::string>(expected.begin(), expected.begin() + hashes.size()));
+                std::vector<Sha1Digest>(expected.begin(), expected.begin() + hashes.size()));
       EXPECT_EQ(calls.size(), hashes.size() + 1);
       if (c.abortAt > 0) {
         EXPECT_EQ(calls.size(), c.abortAt);  // nothing is reported after the abort is seen
@@ -551,7 +557,7 @@ TEST(PieceHasher, AbortIsSeenBeforeTheNextReadOfEveryThread) {
     AbortFlag abortFlag{0};
     AbortDuringRead io(abortFlag, 30);
     const platform::ScopedFileIo installed(io);
-    std::vector<std::string> hashes;
+    std::vector<Sha1Digest> hashes;
     EXPECT_FALSE(HashPiecesOnThreads(threads, 16384, content.Root(), content.entries, hashes,
                                      nullptr, abortFlag));
     // Each thread finishes the read it is in, or makes the one it had just checked the flag for;
@@ -580,15 +586,15 @@ TEST(PieceHasher, OffsetsBeyondFourGibibytes) {
   const std::vector<ScanEntry> entries = {{.relativePath = "big", .size = kHoleSize + 5},
                                           {.relativePath = "small", .size = 3}};
   constexpr std::int32_t kPieceLength = 16 * 1024 * 1024;
-  std::vector<std::string> hashes;
+  std::vector<Sha1Digest> hashes;
   AbortFlag abortFlag{0};
   ASSERT_TRUE(HashPieces(kPieceLength, dir.Path() + platform::kPathSeparator, entries, hashes,
                          nullptr, abortFlag));
   ASSERT_EQ(hashes.size(), std::size_t(kHoleSize / kPieceLength + 1));
   const std::string zeros(kPieceLength, '\0');
-  const std::string zeroPiece = ToHex(Sha1(zeros.data(), zeros.size()));
+  const Sha1Digest zeroPiece = Sha1(zeros.data(), zeros.size());
   EXPECT_EQ(std::count(hashes.begin(), hashes.end() - 1, zeroPiece), kHoleSize / kPieceLength);
-  EXPECT_EQ(hashes.back(), ToHex(Sha1("abcdefgh", 8)));
+  EXPECT_EQ(hashes.back(), Sha1("abcdefgh", 8));
 }
 
 }  // namespace

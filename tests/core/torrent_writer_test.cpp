@@ -142,6 +142,14 @@ TEST_P(Layout, WritesExactBytes) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"out.torrent"});
 }
 
+// The same bytes without a file: what tests and fuzz targets compare.
+TEST_P(Layout, ComposesTheSameBytesInMemory) {
+  TorrentInfo record = GetParam().record;
+  std::string bytes = "left over";
+  ASSERT_TRUE(ComposeTorrent(record, bytes));
+  EXPECT_EQ(bytes, GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TorrentWriter, Layout,
     ::testing::Values(
@@ -272,6 +280,14 @@ TEST_P(Refusal, LeavesEveryFileAlone) {
   EXPECT_EQ(ReadFile(old), "old bytes");
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
   EXPECT_EQ(record.error, Code(LoadError::BadStructure));
+}
+
+TEST_P(Refusal, ComposesNothing) {
+  TorrentInfo record = GetParam().record;
+  std::string bytes = "left over";
+  EXPECT_FALSE(ComposeTorrent(record, bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(record.error, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
