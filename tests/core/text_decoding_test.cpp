@@ -142,7 +142,7 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
 
 TEST(TextDecoding, TheAnsiCodePageIsTakenOnceForTheRun) {
   // A copy, not a reference to the one the module keeps: the later answer is compared with it.
-  std::string first = platform::AnsiCodePage();
+  const std::string first = std::string(platform::AnsiCodePage());
   testing::ScopedEnvironment other("LC_ALL", first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
   EXPECT_EQ(platform::AnsiCodePage(), first);
   EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi),
