@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/many_files_torrent.h"
@@ -203,7 +204,7 @@ int main(int argc, char* argv[]) {
   });
   const std::size_t shown = window.presenter().record().announceList.size();
   if (dialogs.messages != std::vector<std::string>{"Торрент файл успешно модифицирован."} ||
-      shown != static_cast<std::size_t>(trackerCount - kRemoved + 1)) {
+      !std::cmp_equal(shown, trackerCount - kRemoved + 1)) {
     std::fprintf(stderr, "after the save the window holds %zu trackers and said:\n", shown);
     for (const std::string& message : dialogs.messages) {
       std::fprintf(stderr, "  %s\n", message.c_str());

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,9 +38,7 @@ void TakeMessages() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("seedcraft-bench-" + std::to_string(GetCurrentProcessId()));
@@ -93,4 +92,17 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+// A failure of the file system (the temporary folder, a path the system cannot convert) ends the
+// run with its message rather than in std::terminate.
+int main(int argc, char* argv[]) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return 1;
+  }
 }

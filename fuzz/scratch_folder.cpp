@@ -47,7 +47,7 @@ ScratchFolder::~ScratchFolder() {
 
 std::string ScratchFolder::Put(const char* name, const std::uint8_t* data,
                                std::size_t size) const {
-  const std::string path = Path(name);
+  std::string path = Path(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   Expect(out.good(), "the input could not be put into a file");

@@ -55,15 +55,15 @@ void TrackerBox::Show(QAbstractScrollArea* box) {
   }
 }
 
-void TrackerBox::SetText(const QString& given) {
-  const QString text = TextLines::WithLineFeeds(given);
-  if (FitsTextDocument(text)) {
-    textBox_->setPlainText(text);
+void TrackerBox::SetText(const QString& text) {
+  const QString lines = TextLines::WithLineFeeds(text);
+  if (FitsTextDocument(lines)) {
+    textBox_->setPlainText(lines);
     lineStore_->SetText({});
     Show(textBox_);
   } else {
     textBox_->clear();
-    lineStore_->SetText(text);
+    lineStore_->SetText(lines);
     Show(lineStore_);
   }
 }

@@ -18,7 +18,6 @@ namespace seedcraft {
 namespace {
 
 using namespace editor_layout;
-using platform::Utf8FromWide;
 using platform::WideFromUtf8;
 
 // Hands a text to EM_STREAMIN piece by piece.

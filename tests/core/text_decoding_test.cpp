@@ -141,7 +141,8 @@ TEST(TextDecoding, AnsiUsesTheCodePageAndKeepsUndefinedBytes) {
 }
 
 TEST(TextDecoding, TheAnsiCodePageIsTakenOnceForTheRun) {
-  const std::string first = platform::AnsiCodePage();
+  // A copy, not a reference to the one the module keeps: the later answer is compared with it.
+  const std::string first = std::string(platform::AnsiCodePage());
   testing::ScopedEnvironment other("LC_ALL", first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
   EXPECT_EQ(platform::AnsiCodePage(), first);
   EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi),

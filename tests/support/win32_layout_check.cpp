@@ -74,8 +74,9 @@ void ExpectMainWindow(HWND window, const std::string& caption, int clientWidth, 
   EXPECT_TRUE(IsWindowVisible(window));
   RECT outer;
   GetWindowRect(window, &outer);
-  EXPECT_NEAR((outer.left + outer.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-  EXPECT_NEAR((outer.top + outer.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  // Centred within a pixel, compared doubled so that no halving rounds the difference away.
+  EXPECT_NEAR(outer.left + outer.right, GetSystemMetrics(SM_CXSCREEN), 2);
+  EXPECT_NEAR(outer.top + outer.bottom, GetSystemMetrics(SM_CYSCREEN), 2);
   const auto classStyle = static_cast<UINT>(GetClassLongPtrW(window, GCL_STYLE));
   EXPECT_EQ(classStyle & CS_DBLCLKS, UINT{CS_DBLCLKS});
 }

@@ -121,7 +121,7 @@ class CreatorWindowTest : public ::testing::Test {
   }
 
   std::string SparseFile(std::string_view name, std::uintmax_t size) const {
-    const std::string path = dir_.WriteFile(name, "x");
+    std::string path = dir_.WriteFile(name, "x");
     std::filesystem::resize_file(path, size);
     return path;
   }
