@@ -6,9 +6,12 @@
 namespace seedcraft {
 namespace {
 
-// Batches a thread may run ahead of the consumer, per thread: enough to keep every thread busy
-// while the consumer reports progress, few enough to keep the reads close together.
-constexpr std::size_t kWindowPerThread = 4;
+// Batches a thread may run ahead of the consumer, per thread. The batches are taken in order, so
+// one thread the system takes off its processor for a time slice holds up the consumer; the
+// others keep hashing only while the window lasts. On a machine busy with other work, four
+// batches per thread (60 MiB on 15 processors, a few milliseconds of hashing) halved the speed;
+// 64 cover a time slice even then, and cost 20 bytes of digest per piece they hold.
+constexpr std::size_t kWindowPerThread = 64;
 
 }  // namespace
 
