@@ -10,8 +10,22 @@ namespace {
 // one thread the system takes off its processor for a time slice holds up the consumer; the
 // others keep hashing only while the window lasts. On a machine busy with other work, four
 // batches per thread (60 MiB on 15 processors, a few milliseconds of hashing) halved the speed;
-// 64 cover a time slice even then, and cost 20 bytes of digest per piece they hold.
+// 64 cover a time slice even then.
 constexpr std::size_t kWindowPerThread = 64;
+// Fewer, though never under 4 per thread, where the pieces are so small that the window's digests
+// would pass this many (5 MiB); at the smallest piece length a creation job picks they take 1.2 MiB
+// on 15 processors.
+constexpr std::size_t kMaxWindowDigests = 1 << 18;
+constexpr std::size_t kMinWindowPerThread = 4;
+
+std::size_t WindowFor(const PieceBatches& batches, int threadCount) {
+  const auto threads = static_cast<std::size_t>(std::max(threadCount, 1));
+  const std::size_t byDigests =
+      kMaxWindowDigests / static_cast<std::size_t>(batches.piecesPerBatch);
+  // No more slots than batches: a small file needs no window at all.
+  return std::min(threads * std::clamp(byDigests / threads, kMinWindowPerThread, kWindowPerThread),
+                  static_cast<std::size_t>(std::max<std::int64_t>(batches.count, 1)));
+}
 
 }  // namespace
 
@@ -26,7 +40,7 @@ PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batc
                            const std::string& rootPrefix, const AbortFlag& abortFlag,
                            int threadCount)
     : batches_(batches),
-      window_(kWindowPerThread * static_cast<std::size_t>(std::max(threadCount, 1))),
+      window_(WindowFor(batches, threadCount)),
       slots_(std::make_unique<Slot[]>(window_)) {
   for (std::size_t i = 0; i < window_; ++i) {
     slots_[i].digests =
