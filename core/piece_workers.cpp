@@ -18,7 +18,9 @@ constexpr std::size_t kWindowPerThread = 64;
 constexpr std::size_t kMaxWindowDigests = 1 << 18;
 constexpr std::size_t kMinWindowPerThread = 4;
 
-std::size_t WindowFor(const PieceBatches& batches, int threadCount) {
+}  // namespace
+
+std::size_t ChooseWindow(const PieceBatches& batches, int threadCount) {
   const auto threads = static_cast<std::size_t>(std::max(threadCount, 1));
   const std::size_t byDigests =
       kMaxWindowDigests / static_cast<std::size_t>(batches.piecesPerBatch);
@@ -26,8 +28,6 @@ std::size_t WindowFor(const PieceBatches& batches, int threadCount) {
   return std::min(threads * std::clamp(byDigests / threads, kMinWindowPerThread, kWindowPerThread),
                   static_cast<std::size_t>(std::max<std::int64_t>(batches.count, 1)));
 }
-
-}  // namespace
 
 PieceBatches SplitIntoBatches(const ContentStream& stream) {
   const std::int64_t perBatch = std::max<std::int64_t>(1, kBatchBytes / stream.pieceLength());
@@ -38,9 +38,9 @@ PieceBatches SplitIntoBatches(const ContentStream& stream) {
 
 PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
                            const std::string& rootPrefix, const AbortFlag& abortFlag,
-                           int threadCount)
+                           int threadCount, std::size_t window)
     : batches_(batches),
-      window_(WindowFor(batches, threadCount)),
+      window_(std::max<std::size_t>(window, 1)),
       slots_(std::make_unique<Slot[]>(window_)) {
   for (std::size_t i = 0; i < window_; ++i) {
     slots_[i].digests =
@@ -67,9 +67,9 @@ PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batc
 PieceWorkers::~PieceWorkers() { Stop(); }
 
 void PieceWorkers::Stop() {
-  stopRequested_.store(true, std::memory_order_relaxed);
-  // Moves the window so that the threads waiting for it wake and see the request.
-  released_.fetch_add(static_cast<std::int64_t>(window_));
+  // A thread waiting for the window may have claimed a batch any number of windows on (more
+  // threads than slots): it wakes for the request itself, not for a moved window.
+  stopRequested_.store(true);
   for (std::size_t i = 0; i < window_; ++i) {
     Announce(slots_[i].freed);
   }
@@ -91,7 +91,7 @@ void PieceWorkers::Work(PieceReader& reader) {
     if (!inWindow(batch)) {
       std::unique_lock lock(mutex_);
       slot.claimersWaiting.fetch_add(1);
-      slot.freed.wait(lock, [&] { return inWindow(batch); });
+      slot.freed.wait(lock, [&] { return inWindow(batch) || stopRequested_.load(); });
       slot.claimersWaiting.fetch_sub(1, std::memory_order_relaxed);
     }
     if (stopRequested_.load(std::memory_order_relaxed)) {
