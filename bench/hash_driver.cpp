@@ -4,8 +4,8 @@
 //   - the SHA-1 limit: each thread digests its own piece-sized buffer, hot in its cache, as
 //     `openssl speed -multi` does, for as many bytes as the content holds;
 //   - the page-cache limit: the content read with ReadAt in reads of kPieceReadSize into a buffer
-//     per thread and digested, with nothing else (no pieces cut across files, no order, no
-//     hand-over): what reading and hashing cost together;
+//     per thread and digested piece by piece, in batches as HashPieces takes them, with nothing
+//     else (no order, no hand-over, no progress): what reading and hashing cost together;
 //   - the read copy alone: the same reads, not digested;
 //   - memory reads: a buffer far larger than the caches summed, read and not digested;
 //   - HashPieces over the files, with a progress callback that keeps the last call as the
@@ -28,6 +28,7 @@
 #include "core/content_scanner.h"
 #include "core/piece_hasher.h"
 #include "core/piece_reader.h"
+#include "core/piece_workers.h"
 #include "core/platform/cpu.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"
@@ -84,12 +85,15 @@ struct OpenContent {
   std::vector<std::int64_t> sizes;
 };
 
-// Reads bytes [unit * pieceLength, +pieceLength) of each file in turn into `buffer` in reads of
-// kPieceReadSize, digesting them with `hasher` unless it is null.
-std::uint64_t ReadUnit(OpenContent& content, std::int64_t unit, std::int64_t pieceLength,
-                       std::uint8_t* buffer, seedcraft::Sha1Hasher* hasher) {
-  std::int64_t begin = unit * pieceLength;
-  const std::int64_t end = begin + pieceLength;
+// Reads the `piecesPerUnit` pieces from piece `unit * piecesPerUnit` on, file after file, into
+// `buffer` in reads of kPieceReadSize, and digests each piece with `hasher` unless it is null:
+// the reads and digests HashPieces makes of a batch, without its bookkeeping.
+std::uint64_t ReadUnit(OpenContent& content, std::int64_t unit, std::int64_t piecesPerUnit,
+                       std::int64_t pieceLength, std::uint8_t* buffer,
+                       seedcraft::Sha1Hasher* hasher) {
+  std::int64_t begin = unit * piecesPerUnit * pieceLength;
+  const std::int64_t end = begin + piecesPerUnit * pieceLength;
+  std::int64_t pieceEnd = begin + pieceLength;
   std::uint64_t mixed = 0;
   std::int64_t fileBegin = 0;
   for (std::size_t f = 0; f < content.files.size() && begin < end; ++f) {
@@ -102,16 +106,24 @@ std::uint64_t ReadUnit(OpenContent& content, std::int64_t unit, std::int64_t pie
         std::fprintf(stderr, "hash_driver: read failed\n");
         std::exit(1);
       }
-      if (hasher != nullptr) {
-        hasher->Update(buffer, static_cast<std::size_t>(got));
-      } else {
-        mixed += buffer[0];
+      mixed += buffer[0];
+      for (std::int64_t at = 0; hasher != nullptr && at < got;) {
+        const std::int64_t take = std::min(got - at, pieceEnd - (begin + at));
+        hasher->Update(buffer + at, static_cast<std::size_t>(take));
+        at += take;
+        if (begin + at == pieceEnd) {
+          mixed += hasher->Finish()[0];
+          pieceEnd += pieceLength;
+        }
       }
       begin += got;
     }
     fileBegin = fileEnd;
   }
-  return hasher != nullptr ? mixed + hasher->Finish()[0] : mixed;
+  if (hasher != nullptr && begin < pieceEnd && begin > pieceEnd - pieceLength) {
+    mixed += hasher->Finish()[0];  // the short last piece
+  }
+  return mixed;
 }
 
 double GigabytesPerSecond(std::int64_t bytes, double milliseconds) {
@@ -147,6 +159,10 @@ int main(int argc, char** argv) {
   const std::int64_t total = seedcraft::SumFileSizes(entries);
   const std::int64_t pieces = (total + pieceLength - 1) / pieceLength;
   const int processors = seedcraft::platform::UsableProcessorCount();
+  // The reading limits take pieces as HashPieces' batches hold them.
+  const std::int64_t piecesPerUnit =
+      std::max<std::int64_t>(1, seedcraft::kBatchBytes / pieceLength);
+  const std::int64_t units = (pieces + piecesPerUnit - 1) / piecesPerUnit;
   const Buffers hot = MakeBuffers(processors, static_cast<std::size_t>(pieceLength));
   const Buffers reads = MakeBuffers(processors, seedcraft::kPieceReadSize);
   std::vector<std::unique_ptr<seedcraft::Sha1Hasher>> hashers;
@@ -178,14 +194,14 @@ int main(int argc, char** argv) {
          });
        },
        [&] {
-         ShareOut(processors, pieces, [&](std::int64_t unit, int thread) {
-           return ReadUnit(content, unit, pieceLength, reads[thread],
+         ShareOut(processors, units, [&](std::int64_t unit, int thread) {
+           return ReadUnit(content, unit, piecesPerUnit, pieceLength, reads[thread],
                            hashers[static_cast<std::size_t>(thread)].get());
          });
        },
        [&] {
-         ShareOut(processors, pieces, [&](std::int64_t unit, int thread) {
-           return ReadUnit(content, unit, pieceLength, reads[thread], nullptr);
+         ShareOut(processors, units, [&](std::int64_t unit, int thread) {
+           return ReadUnit(content, unit, piecesPerUnit, pieceLength, reads[thread], nullptr);
          });
        },
        [&] {
