@@ -3,7 +3,8 @@
 # hashing thread per processor) and transmission-create, as whole processes on the same page-cached
 # data, in one run. First, for the 4 GiB file at 16 KiB, 1 MiB and 64 MiB pieces, alternating
 # ROUNDS times: `openssl speed -multi N -evp sha1` on piece-sized blocks and bench/hash_driver
-# (HashPieces in process beside an all-core SHA-1 loop over piece-sized buffers). Then:
+# (HashPieces in process beside the all-core SHA-1 limit, the page-cache limit, the read copy and
+# the memory reads). Then:
 #   - a 4 GiB file with 1 MiB, 256 KiB and 64 MiB pieces (peak memory against piece length),
 #   - 20,000 files of 1 to 64 KiB in nested folders with 1 MiB pieces,
 #   - a 256 MiB file with 1 MiB pieces (start-up and first piece),
@@ -135,25 +136,31 @@ openssl_limit() {
   echo "$kilobytes / 1000000" | bc -l
 }
 echo
-echo "the SHA-1 limit beside HashPieces, alternating, $rounds times each (medians and the share of"
-echo "the limit; openssl's share divides HashPieces by openssl's figure of the same pass)"
+echo "the SHA-1 limit beside HashPieces, alternating, $rounds times each (medians; the shares divide"
+echo "HashPieces by the figure of the same pass). In process, one thread per processor each: the"
+echo "SHA-1 limit on hot buffers; the page-cache limit, the content read into a buffer per thread and"
+echo "hashed with nothing else; the read copy alone; plain reads of memory far beyond the caches"
 for log2 in 14 20 26; do
-  openssl_figures=() driver_figures=() limit_figures=()
+  openssl_figures=() figures=()
   for _ in $(seq "$rounds"); do
     openssl_figures+=("$(openssl_limit "$log2")")
-    read -r limit ours < <("$hash_driver" 3 $((1 << log2)) "$work/big.bin" |
-      sed -n 's/^limit \([0-9.]*\) GB\/s, HashPieces \([0-9.]*\) GB\/s.*/\1 \2/p')
-    limit_figures+=("$limit") driver_figures+=("$ours")
+    figures+=("$("$hash_driver" 3 $((1 << log2)) "$work/big.bin" | sed -n \
+      's/^limit \([0-9.]*\) GB\/s, page-cache limit \([0-9.]*\) GB\/s, read copy \([0-9.]*\) GB\/s, memory reads \([0-9.]*\) GB\/s, HashPieces \([0-9.]*\) GB\/s.*/\1,\2,\3,\4,\5/p')")
   done
-  python3 - "$log2" "${openssl_figures[*]}" "${limit_figures[*]}" "${driver_figures[*]}" <<'PY'
+  python3 - "$log2" "${openssl_figures[*]}" "${figures[*]}" <<'PY'
 import statistics, sys
 log2 = int(sys.argv[1])
-openssl, limit, ours = ([float(x) for x in arg.split()] for arg in sys.argv[2:5])
-print("  piece length %-9d openssl speed %6.2f GB/s   in-process limit %6.2f GB/s   "
-      "HashPieces %6.2f GB/s: %.2f of the in-process limit, %.2f of openssl's"
-      % (1 << log2, statistics.median(openssl), statistics.median(limit), statistics.median(ours),
-         statistics.median(o / l for o, l in zip(ours, limit)),
-         statistics.median(o / s for o, s in zip(ours, openssl))))
+openssl = [float(x) for x in sys.argv[2].split()]
+limit, cache, copy, memory, ours = zip(*([float(x) for x in f.split(",")] for f in sys.argv[3].split()))
+median = statistics.median
+print("  piece length %d" % (1 << log2))
+print("    openssl speed %6.2f GB/s   SHA-1 limit %6.2f   page-cache limit %6.2f   read copy %6.2f"
+      "   memory reads %6.2f" % (median(openssl), median(limit), median(cache), median(copy),
+                                 median(memory)))
+print("    HashPieces    %6.2f GB/s:  %.2f of openssl's, %.2f of the SHA-1 limit, %.2f of the"
+      " page-cache limit" % (median(ours), median(o / s for o, s in zip(ours, openssl)),
+                             median(o / l for o, l in zip(ours, limit)),
+                             median(o / c for o, c in zip(ours, cache))))
 PY
 done
 

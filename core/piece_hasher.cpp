@@ -135,7 +135,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
     PieceReader reader(stream, rootPrefix, abortFlag, neverStopped);
     std::optional<PieceWorkers> workers;
     if (threadCount > 0) {
-      workers.emplace(stream, batches, rootPrefix, abortFlag, threadCount);
+      workers.emplace(stream, batches, rootPrefix, abortFlag, threadCount,
+                      ChooseWindow(batches, threadCount));
     }
     if (workers && workers->threadCount() > 0) {
       return CollectPieces(

@@ -6,11 +6,28 @@
 namespace seedcraft {
 namespace {
 
-// Batches a thread may run ahead of the consumer, per thread: enough to keep every thread busy
-// while the consumer reports progress, few enough to keep the reads close together.
-constexpr std::size_t kWindowPerThread = 4;
+// Batches a thread may run ahead of the consumer, per thread. The batches are taken in order, so
+// one thread the system takes off its processor for a time slice holds up the consumer; the
+// others keep hashing only while the window lasts. On a machine busy with other work, four
+// batches per thread (60 MiB on 15 processors, a few milliseconds of hashing) halved the speed;
+// 64 cover a time slice even then.
+constexpr std::size_t kWindowPerThread = 64;
+// Fewer, though never under 4 per thread, where the pieces are so small that the window's digests
+// would pass this many (5 MiB); at the smallest piece length a creation job picks they take 1.2 MiB
+// on 15 processors.
+constexpr std::size_t kMaxWindowDigests = 1 << 18;
+constexpr std::size_t kMinWindowPerThread = 4;
 
 }  // namespace
+
+std::size_t ChooseWindow(const PieceBatches& batches, int threadCount) {
+  const auto threads = static_cast<std::size_t>(std::max(threadCount, 1));
+  const std::size_t byDigests =
+      kMaxWindowDigests / static_cast<std::size_t>(batches.piecesPerBatch);
+  // No more slots than batches: a small file needs no window at all.
+  return std::min(threads * std::clamp(byDigests / threads, kMinWindowPerThread, kWindowPerThread),
+                  static_cast<std::size_t>(std::max<std::int64_t>(batches.count, 1)));
+}
 
 PieceBatches SplitIntoBatches(const ContentStream& stream) {
   const std::int64_t perBatch = std::max<std::int64_t>(1, kBatchBytes / stream.pieceLength());
@@ -21,9 +38,9 @@ PieceBatches SplitIntoBatches(const ContentStream& stream) {
 
 PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
                            const std::string& rootPrefix, const AbortFlag& abortFlag,
-                           int threadCount)
+                           int threadCount, std::size_t window)
     : batches_(batches),
-      window_(kWindowPerThread * static_cast<std::size_t>(std::max(threadCount, 1))),
+      window_(std::max<std::size_t>(window, 1)),
       slots_(std::make_unique<Slot[]>(window_)) {
   for (std::size_t i = 0; i < window_; ++i) {
     slots_[i].digests =
@@ -50,9 +67,9 @@ PieceWorkers::PieceWorkers(const ContentStream& stream, const PieceBatches& batc
 PieceWorkers::~PieceWorkers() { Stop(); }
 
 void PieceWorkers::Stop() {
-  stopRequested_.store(true, std::memory_order_relaxed);
-  // Moves the window so that the threads waiting for it wake and see the request.
-  released_.fetch_add(static_cast<std::int64_t>(window_));
+  // A thread waiting for the window may have claimed a batch any number of windows on (more
+  // threads than slots): it wakes for the request itself, not for a moved window.
+  stopRequested_.store(true);
   for (std::size_t i = 0; i < window_; ++i) {
     Announce(slots_[i].freed);
   }
@@ -74,7 +91,7 @@ void PieceWorkers::Work(PieceReader& reader) {
     if (!inWindow(batch)) {
       std::unique_lock lock(mutex_);
       slot.claimersWaiting.fetch_add(1);
-      slot.freed.wait(lock, [&] { return inWindow(batch); });
+      slot.freed.wait(lock, [&] { return inWindow(batch) || stopRequested_.load(); });
       slot.claimersWaiting.fetch_sub(1, std::memory_order_relaxed);
     }
     if (stopRequested_.load(std::memory_order_relaxed)) {

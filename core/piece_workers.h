@@ -40,6 +40,9 @@ struct BatchResult {
   const Sha1Digest* digests;
 };
 
+// Batches the threads of PieceWorkers may run ahead of the consumer, for `threadCount` threads.
+std::size_t ChooseWindow(const PieceBatches& batches, int threadCount);
+
 // A fixed set of threads that hash the batches of a stream ahead of one consumer, which takes
 // them in order. The threads claim batches in increasing order and never run more than the window
 // ahead of the consumer, so the files are read front to back within a short span and the results
@@ -47,10 +50,12 @@ struct BatchResult {
 // the window's batches, whatever the piece length.
 class PieceWorkers {
  public:
-  // Starts up to `threadCount` threads; fewer when the system refuses more. Throws
-  // std::bad_alloc. All references must outlive the workers.
+  // Starts up to `threadCount` threads; fewer when the system refuses more. They run at most
+  // `window` batches (at least 1) ahead of the consumer. Throws std::bad_alloc. All references
+  // must outlive the workers.
   PieceWorkers(const ContentStream& stream, const PieceBatches& batches,
-               const std::string& rootPrefix, const AbortFlag& abortFlag, int threadCount);
+               const std::string& rootPrefix, const AbortFlag& abortFlag, int threadCount,
+               std::size_t window);
   // Stops the threads within one read and joins them.
   ~PieceWorkers();
   PieceWorkers(const PieceWorkers&) = delete;

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/content_stream.h"
 #include "core/hex_text.h"
+#include "core/piece_workers.h"
 #include "core/platform/files.h"
 #include "core/sha1.h"
 #include "tests/support/temp_dir.h"
@@ -428,6 +430,45 @@ TEST(PieceHasher, ThreadedAndSingleThreadedRunsAgree) {
         EXPECT_TRUE(threaded.ok);
         EXPECT_EQ(threaded.hashes, reference.hashes);
         EXPECT_EQ(threaded.calls, reference.calls);
+      }
+    }
+  }
+}
+
+// The workers that a window far smaller than the threads holds back: the digests still come in
+// order, and workers dropped midway, with threads waiting for the window, stop and join.
+TEST(PieceHasher, WorkersHeldBackByTheirWindowGiveTheSameDigests) {
+  const Content content(ManyFiles());
+  const std::string root = content.Root();
+  const AbortFlag abortFlag{0};
+  for (const std::int32_t pieceLength : {1024, 16384}) {
+    const ContentStream stream(content.entries, pieceLength);
+    const PieceBatches batches = SplitIntoBatches(stream);
+    ASSERT_GT(batches.count, 4);
+    const std::vector<std::string> expected =
+        DigestsOf(content.stream, std::size_t(pieceLength));
+    for (const int threads : {1, 2, 5}) {
+      for (const std::size_t window : {1, 2, 3}) {
+        SCOPED_TRACE("piece length " + std::to_string(pieceLength) + ", threads " +
+                     std::to_string(threads) + ", window " + std::to_string(window));
+        std::vector<std::string> hashes;
+        {
+          PieceWorkers workers(stream, batches, root, abortFlag, threads, window);
+          ASSERT_GT(workers.threadCount(), 0);
+          for (std::int64_t batch = 0; batch < batches.count; ++batch) {
+            const BatchResult result = workers.Take(batch);
+            ASSERT_EQ(result.outcome.status, PieceStatus::Hashed);
+            ASSERT_EQ(result.outcome.hashed, batches.PiecesIn(batch));
+            for (std::int64_t i = 0; i < result.outcome.hashed; ++i) {
+              hashes.push_back(ToHex(result.digests[i]));
+            }
+          }
+        }
+        EXPECT_EQ(hashes, expected);
+        {
+          PieceWorkers dropped(stream, batches, root, abortFlag, threads, window);
+          dropped.Take(0);
+        }
       }
     }
   }
