@@ -42,8 +42,8 @@ bool TakeFolderName(const std::string& path, std::string& name) {
   if (path.size() < 2) {
     return false;
   }
-  const std::size_t start =
-      platform::NameStart(std::string_view(path).substr(0, path.size() - 1), platform::kNativeSeparator);
+  const std::size_t start = platform::NameStart(std::string_view(path).substr(0, path.size() - 1),
+                                                platform::kNativeSeparator);
   if (start == 0) {
     return false;
   }

@@ -22,7 +22,8 @@ struct FolderEntry {
 bool TakeFolderEntry(const std::string& path, FolderEntry& entry) {
   const std::string resolved = platform::CurrentFileIo().ResolveLinks(path);
   entry.name = platform::NameOf(resolved);
-  return !entry.name.empty() && platform::QueryFileIdentity(platform::FolderOf(resolved), entry.folder);
+  return !entry.name.empty() &&
+         platform::QueryFileIdentity(platform::FolderOf(resolved), entry.folder);
 }
 
 }  // namespace
