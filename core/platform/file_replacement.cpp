@@ -60,6 +60,9 @@ bool FileReplacement::Create(const std::string& target) {
 
 bool FileReplacement::CreateInPlace(const std::string& target) {
   Discard();
+  // What a killed write left beside the target goes here too: a file with other names is
+  // always written in place, and a folder without room may have room again without it.
+  RemoveAbandonedTemporariesOf(CurrentFileIo().ResolveLinks(target));
   return inPlace_.Create(target);
 }
 

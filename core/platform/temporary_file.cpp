@@ -71,6 +71,27 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& targetName) {
          IsRandomPart(std::string_view(name).substr(prefix.size()));
 }
 
+void RemoveAbandonedTemporariesOf(const std::string& target) {
+  FileIo& io = CurrentFileIo();
+  const std::size_t nameStart = NameStart(target);
+  const std::string targetName = target.substr(nameStart);
+  const std::string folder = target.substr(0, nameStart);
+  FileError error = FileError::None;
+  try {
+    std::vector<std::string> names;
+    if (!io.FindNames(FolderOf(target), TemporaryPrefixOf(targetName), names, error)) {
+      return;
+    }
+    for (const std::string& name : names) {
+      if (IsTemporaryNameOf(name, targetName)) {
+        io.RemoveAbandoned(folder + name, error);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Leftovers only cost room; the save itself goes on.
+  }
+}
+
 TemporaryFile::~TemporaryFile() { Discard(); }
 
 bool TemporaryFile::Create(const std::string& target, NewFileAccess access) {
@@ -79,7 +100,7 @@ bool TemporaryFile::Create(const std::string& target, NewFileAccess access) {
   // Even an unnamed file is named before the replace, and a refused rename keeps it for the
   // whole write in place: a kill can leave it. A temporary name is random and never given twice,
   // so that no writer's commit can take another writer's file.
-  RemoveLeftovers();
+  RemoveAbandonedTemporariesOf(target_);
   return CreateUnnamed(access) || CreateNamed(access);
 }
 
@@ -204,27 +225,6 @@ void TemporaryFile::ReleaseKeeper() {
     FileError error = FileError::None;
     CurrentFileIo().Close(keeper_, error);
     holding_ = false;
-  }
-}
-
-void TemporaryFile::RemoveLeftovers() const {
-  FileIo& io = CurrentFileIo();
-  const std::size_t nameStart = NameStart(target_);
-  const std::string targetName = target_.substr(nameStart);
-  const std::string folder = target_.substr(0, nameStart);
-  FileError error = FileError::None;
-  try {
-    std::vector<std::string> names;
-    if (!io.FindNames(FolderOf(target_), TemporaryPrefixOf(targetName), names, error)) {
-      return;
-    }
-    for (const std::string& name : names) {
-      if (IsTemporaryNameOf(name, targetName)) {
-        io.RemoveAbandoned(folder + name, error);
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    // Leftovers only cost room; the save itself goes on.
   }
 }
 

@@ -17,6 +17,11 @@ std::string TemporaryPathBeside(const std::string& target);
 // named `targetName`.
 bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
 
+// Removes the temporary files of TemporaryPathBeside's naming that a killed writer left beside
+// `target` (a path whose links are followed already), and only those: a file of this user with
+// one name that no live writer holds.
+void RemoveAbandonedTemporariesOf(const std::string& target);
+
 // A new file beside a target, marked as a live writer's while it lives (FileIo::Hold). Where
 // the system can, it has no name until it is complete, so that a killed process leaves nothing
 // behind; otherwise it has a name of TemporaryPathBeside's form. A name of it that leads to
@@ -54,7 +59,6 @@ class TemporaryFile {
   bool CreateUnnamed(NewFileAccess access);
   bool CreateNamed(NewFileAccess access);
   bool NameUnnamed();
-  void RemoveLeftovers() const;
   void ReleaseKeeper();
 
   OutputFile file_;

@@ -480,6 +480,42 @@ TEST(ReplacementFile, AKillWhileARefusedRenameIsWrittenInPlaceLeavesTheNewFile) 
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// A creation whose target has another name writes the complete new file's bytes over the
+// target's at the end; a kill during that write leaves the complete file beside it, which the
+// next save takes as abandoned.
+TEST(ReplacementFile, AKillWhileACreationWritesALinkedTargetInPlaceLeavesTheNewFile) {
+  TempDir dir;
+  const std::string old = Written(Record(20, "old"));
+  const std::string target = dir.WriteFile("t.torrent", old);
+  std::filesystem::create_hard_link(target, dir.Path("other name"));
+  const std::string created = Written(Record(30, "new"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledWritingInPlace io;
+    platform::ScopedFileIo scoped(io);
+    platform::NewFile creation;
+    if (creation.Create(target) && creation.file().Write(created.data(), created.size())) {
+      creation.Commit();
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFile(target), old);
+  std::set<std::string> names = Listing(dir.Path());
+  ASSERT_EQ(names.size(), 3u);
+  names.erase("t.torrent");
+  names.erase("other name");
+  ASSERT_TRUE(platform::IsTemporaryNameOf(*names.begin(), "t.torrent")) << *names.begin();
+  EXPECT_EQ(ReadFile(dir.Path(*names.begin())), created);
+  TorrentInfo again = Record(30, "new");
+  ASSERT_TRUE(WriteTorrent(target, again));
+  EXPECT_EQ(ReadFile(dir.Path("other name")), created);
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
+}
+
 TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   TempDir dir;
   const std::string target = dir.Path("new.torrent");
