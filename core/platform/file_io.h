@@ -54,8 +54,8 @@ enum class PathKind : std::uint8_t { Missing, File, Folder, Other };
 
 struct PathFacts {
   PathKind kind = PathKind::Missing;
-  std::int64_t size = 0;  // of a file, and of an Other (a device) where the system tells it
-  FileIdentity identity;  // all zero where the system tells none
+  std::int64_t size = 0;    // of a file, and of an Other (a device) where the system tells it
+  FileIdentity identity;    // all zero where the system tells none
   std::uint64_t links = 0;  // the names of a file; 0 where the system tells none
 };
 

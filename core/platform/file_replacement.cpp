@@ -22,8 +22,7 @@ bool WriteBlocks(OutputFile& file, std::string_view bytes) {
 
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
   FileReplacement replacement;
-  return (replacement.Create(path) || replacement.CreateInPlace(path)) &&
-         replacement.Commit(bytes);
+  return (replacement.Create(path) || replacement.CreateInPlace(path)) && replacement.Commit(bytes);
 }
 
 FileReplacement::~FileReplacement() { Discard(); }

@@ -136,9 +136,7 @@ void InputFile::Close() {
 OutputFile::~OutputFile() { Close(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(other.handle_),
-      open_(std::exchange(other.open_, false)),
-      error_(other.error_) {}
+    : handle_(other.handle_), open_(std::exchange(other.open_, false)), error_(other.error_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {

@@ -24,8 +24,8 @@ bool NewFile::Create(const std::string& target) {
   }
   // A replace would split the file's other names off with the old bytes, or change who may use
   // it for others.
-  inPlace_ = replacing &&
-             (facts.links > 1 || !io.CopyAccess(temporary_.file().handle(), target_, error));
+  inPlace_ =
+      replacing && (facts.links > 1 || !io.CopyAccess(temporary_.file().handle(), target_, error));
   return true;
 }
 
