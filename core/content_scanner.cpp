@@ -16,7 +16,7 @@
 #include "core/parallel_ranges.h"
 #include "core/platform/cpu.h"
 #include "core/platform/folder_listing.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 
 namespace seedcraft {
 namespace {
@@ -32,7 +32,7 @@ bool IsAborted(const AbortFlag& abortFlag) {
 }
 
 struct IdentityHash {
-  std::size_t operator()(const platform::FolderIdentity& identity) const {
+  std::size_t operator()(const platform::FileIdentity& identity) const {
     return std::hash<std::uint64_t>()(identity.inode) ^
            (std::hash<std::uint64_t>()(identity.device) << 1);
   }
@@ -49,7 +49,7 @@ struct ReadFolder {
     std::int64_t size = 0;
     FolderTask* child = nullptr;  // for a folder: the task that opens it
   };
-  platform::FolderIdentity identity;
+  platform::FileIdentity identity;
   bool enterable = false;  // not on a kernel file system
   bool complete = false;   // every entry read, or the reading stopped
   std::vector<Entry> entries;
@@ -276,13 +276,13 @@ class ContentWalk {
   // Every folder entered in the whole walk, not only those on the way down: links to one
   // folder from many places (each process's root under /proc, for one) would otherwise make
   // the walk grow without bound in breadth. The walk's own: only its thread touches it.
-  std::unordered_set<platform::FolderIdentity, IdentityHash> entered_;
+  std::unordered_set<platform::FileIdentity, IdentityHash> entered_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   // Guarded by mutex_: every folder read or being read, by identity; every task; the tasks
   // queued for the readers; whether to stop.
-  std::unordered_map<platform::FolderIdentity, std::unique_ptr<ReadFolder>, IdentityHash> folders_;
+  std::unordered_map<platform::FileIdentity, std::unique_ptr<ReadFolder>, IdentityHash> folders_;
   std::vector<std::unique_ptr<FolderTask>> tasks_;
   std::vector<FolderTask*> queue_;
   bool stop_ = false;

@@ -32,8 +32,11 @@ std::u16string ListingKey(std::string_view name) {
 }
 
 bool ListsBefore(std::string_view a, std::string_view b) {
-  const std::u16string keyA = ListingKey(a);
-  const std::u16string keyB = ListingKey(b);
+  return ListsBefore(ListingKey(a), a, ListingKey(b), b);
+}
+
+bool ListsBefore(std::u16string_view keyA, std::string_view a, std::u16string_view keyB,
+                 std::string_view b) {
   return keyA != keyB ? keyA < keyB : a < b;
 }
 

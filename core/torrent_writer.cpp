@@ -14,6 +14,7 @@
 #include "core/bencode_writer.h"
 #include "core/buffered_output.h"
 #include "core/canonical_bencode.h"
+#include "core/platform/file_replacement.h"
 #include "core/platform/files.h"
 #include "core/torrent_loader.h"
 #include "core/unicode_text.h"
@@ -494,17 +495,6 @@ bool ObtainDigestBuffer(DigestBuffer& digests, TorrentInfo& record) {
   return true;
 }
 
-// The checked bytes go to the file in blocks of the output buffer's size, the system calls the
-// streamed tokens used to make.
-bool WriteBlocks(platform::OutputFile& file, std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size(); at += BufferedOutput::kBufferSize) {
-    if (!file.Write(bytes.data() + at, std::min(BufferedOutput::kBufferSize, bytes.size() - at))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool DigestBuffer::Obtain() {
@@ -600,11 +590,7 @@ bool WriteTorrent(const std::string& path, TorrentInfo& record) {
     if (!ComposeLoadable(record, digests, bytes)) {
       return false;
     }
-    platform::ReplacementFile replacement;
-    if (!replacement.Create(path) && !replacement.CreateInPlace(path)) {
-      return false;
-    }
-    return WriteBlocks(replacement.file(), bytes) && replacement.Commit();
+    return platform::ReplaceFile(path, bytes);
   } catch (const std::bad_alloc&) {
     // The replacement removes its temporary file on the way out.
     return false;

@@ -8,6 +8,8 @@
 #include "core/buffered_output.h"
 #include "core/piece_size.h"
 #include "core/platform/files.h"
+#include "core/platform/new_file.h"
+#include "core/platform/path.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
@@ -34,11 +36,12 @@ bool TakeFolderName(const std::string& path, std::string& name) {
   if (path.size() < 2) {
     return false;
   }
-  const std::size_t cut = path.rfind(kSeparator, path.size() - 2);
-  if (cut == std::string::npos) {
+  const std::size_t start = platform::NameStart(std::string_view(path).substr(0, path.size() - 1),
+                                                platform::kNativeSeparator);
+  if (start == 0) {
     return false;
   }
-  name = path.substr(cut + 1);
+  name = path.substr(start);
   if (name.back() == kSeparator) {
     name.pop_back();
   }
@@ -224,8 +227,7 @@ class CreationRun {
     if (size <= 0) {
       return Fail(CreateError::FileEmpty);
     }
-    const std::size_t cut = job_.contentPath.rfind(kSeparator);
-    const std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+    const std::size_t nameStart = platform::NameStart(job_.contentPath, platform::kNativeSeparator);
     std::string fileName = job_.contentPath.substr(nameStart);
     stream_.SingleFile(size, fileName);
     rootPrefix = job_.contentPath.substr(0, nameStart);
@@ -300,7 +302,7 @@ class CreationRun {
 
   CreationJob& job_;
   const CreationClock& clock_;
-  platform::ReplacementFile output_;
+  platform::NewFile output_;
   BufferedOutput out_;
   DigestBuffer digests_;
   TorrentStream stream_;

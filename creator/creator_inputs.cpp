@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 
 namespace seedcraft {
 
@@ -78,11 +78,8 @@ std::string ApplyTorrentExtension(std::string path, bool torrentFilterSelected) 
   if (!torrentFilterSelected) {
     return path;
   }
-  constexpr char kSeparators[] = {'/', platform::kPathSeparator, '\0'};
-  const std::size_t nameStart = path.find_last_of(kSeparators);
   const std::size_t dot = path.rfind('.');
-  const bool hasDotInName =
-      dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
+  const bool hasDotInName = dot != std::string::npos && dot >= platform::NameStart(path);
   if (!hasDotInName || dot + 1 == path.size()) {
     path += ".torrent";
   }

@@ -5,7 +5,7 @@
 
 #include "core/platform/absolute_path.h"
 #include "core/platform/files.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "creator/creator_inputs.h"
 #include "creator/creator_layout.h"
 #include "creator/creator_messages.h"

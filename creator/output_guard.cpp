@@ -4,16 +4,10 @@
 #include <string_view>
 
 #include "core/platform/files.h"
+#include "core/platform/path.h"
 
 namespace seedcraft {
 namespace {
-
-std::size_t NameStart(std::string_view path) {
-  const std::size_t cut = path.find_last_of(platform::kPathSeparators);
-  return cut == std::string_view::npos ? 0 : cut + 1;
-}
-
-std::string_view LastComponent(std::string_view path) { return path.substr(NameStart(path)); }
 
 // A folder entry: the identity of the folder that holds it and its name there. Two paths name
 // one entry when these agree, whatever links or mounts lead to the folder.
@@ -27,11 +21,9 @@ struct FolderEntry {
 // found.
 bool TakeFolderEntry(const std::string& path, FolderEntry& entry) {
   const std::string resolved = platform::CurrentFileIo().ResolveLinks(path);
-  const std::size_t nameStart = NameStart(resolved);
-  const std::string folder =
-      nameStart == 0 ? std::string(".") : resolved.substr(0, nameStart);
-  entry.name = resolved.substr(nameStart);
-  return !entry.name.empty() && platform::QueryFileIdentity(folder, entry.folder);
+  entry.name = platform::NameOf(resolved);
+  return !entry.name.empty() &&
+         platform::QueryFileIdentity(platform::FolderOf(resolved), entry.folder);
 }
 
 }  // namespace
@@ -54,11 +46,11 @@ OutputInContent LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry
   // leads to it: only a folder does, and lists it under its own name. Its size in the listing
   // may be old (NTFS updates folder entries lazily for a file open for writing).
   platform::FileIdentity temporary;
-  const std::string_view temporaryName = LastComponent(temporaryPath);
+  const std::string_view temporaryName = platform::NameOf(temporaryPath);
   if (!temporaryPath.empty() && platform::QueryFileIdentity(temporaryPath, temporary)) {
     std::erase_if(entries, [&](const ScanEntry& entry) {
       platform::FileIdentity identity;
-      return LastComponent(entry.relativePath) == temporaryName &&
+      return platform::NameOf(entry.relativePath) == temporaryName &&
              platform::QueryFileIdentity(prefix + entry.relativePath, identity) &&
              identity == temporary;
     });

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/unicode_text.h"
 
 namespace seedcraft {

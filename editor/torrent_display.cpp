@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/platform/utc_time.h"
 
 namespace seedcraft {

@@ -24,8 +24,7 @@ void FolderListing::SortEntries() {
     keys.emplace_back(ListingKey(entries_[i].name), i);
   }
   std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first
-                              : entries_[a.second].name < entries_[b.second].name;
+    return ListsBefore(a.first, entries_[a.second].name, b.first, entries_[b.second].name);
   });
   std::vector<FolderItem> sorted;
   sorted.reserve(entries_.size());

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/file_identity.h"
+
 // Listing one folder of the content. The system part (one per operating system) opens the folder
 // and reads its entries; the shared part puts them in the order NTFS lists them, so that the same
 // folder gives the same file order (and the same info hash) on every file system.
 namespace seedcraft::platform {
-
-// Identifies a folder whatever path or link reached it.
-struct FolderIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FolderIdentity&) const = default;
-};
 
 enum class FolderItemKind : std::uint8_t {
   File,    // a regular file, or a link to one
@@ -46,7 +41,7 @@ class FolderListing {
   // listing it while this listing is gone or on another thread.
   std::string PathOf(const std::string& name) const;
 
-  const FolderIdentity& identity() const { return identity_; }
+  const FileIdentity& identity() const { return identity_; }
 
   // True for a folder of the kernel's own file systems (process and device tables, control
   // groups, tracing and the like): their entries are no content, and they lead back into the
@@ -72,7 +67,7 @@ class FolderListing {
   void SortEntries();
 
   std::unique_ptr<Handle> handle_;
-  FolderIdentity identity_;
+  FileIdentity identity_;
   std::vector<FolderItem> entries_;
 };
 

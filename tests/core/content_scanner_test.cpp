@@ -20,7 +20,7 @@
 
 #include "core/listing_order.h"
 #include "core/platform/folder_listing.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/utf8_path.h"
 #include "tests/support/temp_dir.h"
 

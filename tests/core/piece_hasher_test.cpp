@@ -16,6 +16,7 @@
 #include "core/hex_text.h"
 #include "core/piece_workers.h"
 #include "core/platform/files.h"
+#include "core/platform/path.h"
 #include "core/sha1.h"
 #include "tests/support/temp_dir.h"
 

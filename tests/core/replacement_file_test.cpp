@@ -23,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform/file_replacement.h"
 #include "core/platform/files.h"
+#include "core/platform/new_file.h"
+#include "core/platform/temporary_file.h"
 #include "core/torrent_loader.h"
 #include "core/torrent_writer.h"
 #include "tests/support/failing_file_io.h"
@@ -123,7 +126,7 @@ TEST(ReplacementFile, TheNewBytesHaveNoNameUntilTheCommit) {
     io.Close(probe, error);
   }
 
-  platform::ReplacementFile replacement;
+  platform::NewFile replacement;
   ASSERT_TRUE(replacement.Create(target));
   ASSERT_TRUE(replacement.file().Write("new", 3));
   const std::set<std::string> during = Listing(dir.Path());
@@ -154,7 +157,7 @@ TEST(ReplacementFile, AnUnnamedFileThatCannotBeMadeFallsBackToANamedOne) {
   platform::ScopedFileIo scoped(io);
   TempDir dir;
   const std::string target = dir.WriteFile("t.torrent", "old");
-  platform::ReplacementFile replacement;
+  platform::NewFile replacement;
   ASSERT_TRUE(replacement.Create(target));
   EXPECT_TRUE(platform::IsTemporaryNameOf(
       std::filesystem::path(replacement.temporaryPath()).filename().string(), "t.torrent"));
@@ -184,7 +187,7 @@ TEST(ReplacementFile, WithoutLocksSavesReplaceAndCleanersTakeNothing) {
   const ino_t before = Stat(target).st_ino;
   for (const std::string& path : {target, dir.Path("new.torrent")}) {
     SCOPED_TRACE(path);
-    platform::ReplacementFile replacement;
+    platform::NewFile replacement;
     ASSERT_TRUE(replacement.Create(path));
     EXPECT_FALSE(replacement.temporaryPath().empty());
     ASSERT_TRUE(replacement.file().Write("new", 3));
@@ -285,7 +288,7 @@ TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
       NoUnnamedFiles noUnnamed;
       platform::FileIo real;
       platform::ScopedFileIo scoped(named ? static_cast<platform::FileIo&>(noUnnamed) : real);
-      platform::ReplacementFile replacement;
+      platform::NewFile replacement;
       ASSERT_TRUE(replacement.Create(target));
       ASSERT_TRUE(replacement.file().Write("new", 3));
       ASSERT_TRUE(replacement.Commit());
@@ -310,7 +313,7 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   const std::string second = Written(Record(30, "second"));
   dir.WriteFile("t.torrent", first);
 
-  platform::ReplacementFile creation;
+  platform::NewFile creation;
   ASSERT_TRUE(creation.Create(target));
   ASSERT_TRUE(creation.file().Write(second.data(), second.size()));
 
@@ -402,7 +405,7 @@ TEST(ReplacementFile, AWriterWhoseTemporaryNameWasTakenLeavesTheNewOwnersFileAlo
     SCOPED_TRACE(commit ? "commit" : "discard");
     TempDir dir;
     const std::string target = dir.WriteFile("t.torrent", "old");
-    platform::ReplacementFile writer;
+    platform::NewFile writer;
     ASSERT_TRUE(writer.Create(target));
     const std::string name = writer.temporaryPath();
     ASSERT_TRUE(writer.file().Write("ours", 4));
@@ -477,12 +480,47 @@ TEST(ReplacementFile, AKillWhileARefusedRenameIsWrittenInPlaceLeavesTheNewFile) 
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
 
+// A creation whose target has another name writes the complete new file's bytes over the
+// target's at the end; a kill during that write leaves the complete file beside it, which the
+// next save takes as abandoned.
+TEST(ReplacementFile, AKillWhileACreationWritesALinkedTargetInPlaceLeavesTheNewFile) {
+  TempDir dir;
+  const std::string old = Written(Record(20, "old"));
+  const std::string target = dir.WriteFile("t.torrent", old);
+  std::filesystem::create_hard_link(target, dir.Path("other name"));
+  const std::string created = Written(Record(30, "new"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledWritingInPlace io;
+    platform::ScopedFileIo scoped(io);
+    platform::NewFile creation;
+    if (creation.Create(target) && creation.file().Write(created.data(), created.size())) {
+      creation.Commit();
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFile(target), old);
+  std::set<std::string> names = Listing(dir.Path());
+  ASSERT_EQ(names.size(), 3u);
+  names.erase("t.torrent");
+  names.erase("other name");
+  ASSERT_TRUE(platform::IsTemporaryNameOf(*names.begin(), "t.torrent")) << *names.begin();
+  EXPECT_EQ(ReadFile(dir.Path(*names.begin())), created);
+  TorrentInfo again = Record(30, "new");
+  ASSERT_TRUE(WriteTorrent(target, again));
+  EXPECT_EQ(ReadFile(dir.Path("other name")), created);
+  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
+}
+
 TEST(ReplacementFile, AnInPlaceWriteOfANewFileRemovesItOnFailure) {
   TempDir dir;
   const std::string target = dir.Path("new.torrent");
-  platform::ReplacementFile replacement;
+  platform::FileReplacement replacement;
   ASSERT_TRUE(replacement.CreateInPlace(target));
-  ASSERT_TRUE(replacement.file().Write("partial", 7));
   replacement.Discard();
   EXPECT_TRUE(Listing(dir.Path()).empty());
 }
@@ -497,13 +535,12 @@ TEST(ReplacementFile, AFailedInPlaceWriteOfANewFileLeavesAFileThatTookItsName) {
     platform::ScopedFileIo scoped(io);
     TempDir dir;
     const std::string target = dir.Path("new.torrent");
-    platform::ReplacementFile replacement;
+    platform::FileReplacement replacement;
     ASSERT_TRUE(replacement.CreateInPlace(target));
-    ASSERT_TRUE(replacement.file().Write("ours", 4));
     const std::string theirs = dir.WriteFile("theirs", "another program's");
     ASSERT_EQ(::rename(theirs.c_str(), target.c_str()), 0);
     if (commit) {
-      EXPECT_FALSE(replacement.Commit());
+      EXPECT_FALSE(replacement.Commit("ours"));
     } else {
       replacement.Discard();
     }
@@ -549,17 +586,24 @@ TEST(ReplacementFile, AnInPlaceTargetKeepsWhatOthersWroteBeforeTheCommitWrote) {
       other = dir.Path("other name");
       std::filesystem::create_hard_link(target, other);
     }
-    FailingFileIo io(FailurePlan{.failWrite = c.commitFails ? 1 : 0});
+    // A creation streams its bytes into a file of its own first: the write in place is the
+    // second write.
+    FailingFileIo io(FailurePlan{.failWrite = c.commitFails ? 2 : 0});
     platform::ScopedFileIo scoped(io);
-    platform::ReplacementFile replacement;
-    ASSERT_TRUE(c.start == Start::LinkedThroughCreate ? replacement.Create(target)
-                                                      : replacement.CreateInPlace(target));
-    ASSERT_TRUE(replacement.temporaryPath().empty());
-    ASSERT_TRUE(replacement.file().Write("new bytes", 9));
+    platform::NewFile creation;
+    platform::FileReplacement replacement;
+    if (c.start == Start::LinkedThroughCreate) {
+      ASSERT_TRUE(creation.Create(target));
+      ASSERT_TRUE(creation.file().Write("new bytes", 9));
+    } else {
+      ASSERT_TRUE(replacement.CreateInPlace(target));
+      ASSERT_TRUE(replacement.temporaryPath().empty());
+    }
     WrittenByOthers(other, "theirs");
     if (c.commitFails) {
-      EXPECT_FALSE(replacement.Commit());
+      EXPECT_FALSE(creation.Commit());
     } else {
+      creation.Discard();
       replacement.Discard();
     }
     EXPECT_EQ(ReadFile(target), "theirs");

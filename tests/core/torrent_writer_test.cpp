@@ -18,6 +18,7 @@
 
 #include "core/hex_text.h"
 #include "core/platform/files.h"
+#include "core/platform/temporary_file.h"
 #include "core/torrent_loader.h"
 #include "core/utf8_path.h"
 #include "core/sha1.h"

@@ -12,7 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "core/platform/file_replacement.h"
 #include "core/platform/files.h"
+#include "core/platform/new_file.h"
 #include "core/platform/windows/security_to_keep.h"
 #include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/system_path.h"
@@ -199,7 +201,7 @@ TEST(WindowsFiles, ASaveIsOneRenameOfAHiddenFileThatTookTheOldOnesAttributes) {
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   ASSERT_TRUE(SetFileAttributesW(SystemPath(path).c_str(), FILE_ATTRIBUTE_ARCHIVE));
   const platform::FileIdentity before = IdentityOf(path);
-  platform::ReplacementFile replacement;
+  platform::NewFile replacement;
   ASSERT_TRUE(replacement.Create(path));
   ASSERT_FALSE(replacement.temporaryPath().empty());
   EXPECT_NE(Attributes(replacement.temporaryPath()) & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -253,7 +255,7 @@ struct RefusedWhileAnotherSaveBegins : platform::FileIo {
   std::int64_t WriteAt(platform::NativeHandle handle, const void* data, std::size_t size,
                        std::int64_t offset, platform::FileError& error) override {
     if (!other) {
-      other = std::make_unique<platform::ReplacementFile>();
+      other = std::make_unique<platform::NewFile>();
       WrittenAMinuteAgo(kept);
       platform::FileIo plain;
       platform::ScopedFileIo scoped(plain);
@@ -263,7 +265,7 @@ struct RefusedWhileAnotherSaveBegins : platform::FileIo {
   }
   std::string target;
   std::string kept;
-  std::unique_ptr<platform::ReplacementFile> other;
+  std::unique_ptr<platform::NewFile> other;
   bool keptThrough = false;
 };
 
@@ -276,7 +278,7 @@ TEST(WindowsFiles, TheFileKeptAfterARefusedRenameOutlivesTheCleaningOfAnotherSav
   io.target = dir.WriteFile("t.torrent", "old");
   {
     platform::ScopedFileIo scoped(io);
-    platform::ReplacementFile replacement;
+    platform::NewFile replacement;
     ASSERT_TRUE(replacement.Create(io.target));
     io.kept = replacement.temporaryPath();
     ASSERT_TRUE(replacement.file().Write("new", 3));
@@ -333,9 +335,8 @@ TEST(WindowsFiles, ADroppedInPlaceSaveLeavesTheTargetUntouched) {
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
   const FILETIME before = LastWritten(path);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  platform::ReplacementFile replacement;
+  platform::FileReplacement replacement;
   ASSERT_TRUE(replacement.CreateInPlace(path));
-  ASSERT_TRUE(replacement.file().Write("new", 3));
   replacement.Discard();
   EXPECT_EQ(ReadFile(path), kTorrent);
   const FILETIME after = LastWritten(path);
@@ -343,7 +344,6 @@ TEST(WindowsFiles, ADroppedInPlaceSaveLeavesTheTargetUntouched) {
 
   const std::string fresh = dir.Path("fresh.torrent");
   ASSERT_TRUE(replacement.CreateInPlace(fresh));
-  ASSERT_TRUE(replacement.file().Write("new", 3));
   replacement.Discard();
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"t.torrent"});
 }
@@ -383,7 +383,7 @@ TEST(WindowsFiles, AReplaceKeepsWhatSecurityTheVolumeKeeps) {
 TEST(WindowsFiles, ACreationsUnfinishedFileOutlivesTheSavesBesideIt) {
   TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", kTorrent);
-  platform::ReplacementFile creation;
+  platform::NewFile creation;
   ASSERT_TRUE(creation.Create(path));
   ASSERT_TRUE(creation.file().Write(kTorrent.data(), kTorrent.size()));
   TorrentInfo record = Loaded(path);
@@ -408,7 +408,7 @@ TEST(WindowsFiles, FilesNamedLikeOldBackupsSurviveASaveToAMissingTarget) {
       dir.WriteFile(name, "user's " + name);
     }
     const std::string path = dir.Path("t.torrent");
-    platform::ReplacementFile replacement;
+    platform::NewFile replacement;
     ASSERT_TRUE(replacement.Create(path));
     ASSERT_TRUE(replacement.file().Write(kTorrent.data(), kTorrent.size()));
     std::set<std::string> kept = backups;

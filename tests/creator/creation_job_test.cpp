@@ -26,6 +26,8 @@
 
 #include "core/buffered_output.h"
 #include "core/platform/files.h"
+#include "core/platform/temporary_file.h"
+#include "core/platform/path.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"

@@ -11,7 +11,7 @@
 
 #include "core/piece_size.h"
 #include "core/platform/files.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
 #include "core/utf8_path.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/platform/files.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/torrent_loader.h"
 #include "creator/creation_job.h"
 #include "creator/progress_rules.h"

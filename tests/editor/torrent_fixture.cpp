@@ -1,7 +1,7 @@
 #include "tests/editor/torrent_fixture.h"
 
 #include "core/hex_text.h"
-#include "core/platform/path_separator.h"
+#include "core/platform/path.h"
 #include "core/sha1.h"
 
 namespace seedcraft::testing {

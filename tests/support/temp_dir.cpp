@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/platform/files.h"
+#include "core/platform/path.h"
 #include "core/utf8_path.h"
 
 namespace seedcraft::testing {

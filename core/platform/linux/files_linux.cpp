@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/platform/files.h"
+#include "core/platform/path.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -70,11 +71,6 @@ std::int64_t Counted(ssize_t result, FileError& error) {
 // The process's mask takes its bits away from the default ones.
 mode_t PermissionsFor(NewFileAccess access) {
   return access == NewFileAccess::OwnerOnly ? 0600 : 0666;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 // Makes a rename in the folder survive a crash. The files on both sides of the rename are

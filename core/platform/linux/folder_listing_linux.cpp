@@ -41,7 +41,7 @@ namespace {
 
 // Takes ownership of the descriptor `fd` (or of the failure -1) as an open folder, with its
 // identity and its names in the order the file system keeps them.
-std::unique_ptr<DIR, DirCloser> AdoptFolder(int fd, FolderIdentity& identity,
+std::unique_ptr<DIR, DirCloser> AdoptFolder(int fd, FileIdentity& identity,
                                             std::vector<FolderItem>& entries) {
   if (fd < 0) {
     return nullptr;

@@ -45,7 +45,7 @@ struct ListedFolder {
 
 // The open folder at `path` with its identity and its entries, kinds and sizes, in the order the
 // system gives them; nothing when it cannot be listed.
-std::optional<ListedFolder> ListFolder(std::wstring path, FolderIdentity& identity,
+std::optional<ListedFolder> ListFolder(std::wstring path, FileIdentity& identity,
                                        std::vector<FolderItem>& entries) {
   // A drive root keeps its separator: without it the path names the volume itself.
   while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&

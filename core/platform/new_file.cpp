@@ -1,0 +1,63 @@
+#include "core/platform/new_file.h"
+
+#include <new>
+
+#include "core/platform/in_place_write.h"
+
+namespace seedcraft::platform {
+
+NewFile::~NewFile() { Discard(); }
+
+bool NewFile::Create(const std::string& target) {
+  Discard();
+  FileIo& io = CurrentFileIo();
+  target_ = io.ResolveLinks(target);
+  PathFacts facts;
+  FileError error = FileError::None;
+  if (!io.Query(target_, facts, error) ||
+      (facts.kind != PathKind::File && facts.kind != PathKind::Missing)) {
+    return false;
+  }
+  const bool replacing = facts.kind == PathKind::File;
+  if (!temporary_.Create(target_, replacing ? NewFileAccess::OwnerOnly : NewFileAccess::Default)) {
+    return false;
+  }
+  // A replace would split the file's other names off with the old bytes, or change who may use
+  // it for others.
+  inPlace_ =
+      replacing && (facts.links > 1 || !io.CopyAccess(temporary_.file().handle(), target_, error));
+  return true;
+}
+
+bool NewFile::Commit() {
+  FileError error = FileError::None;
+  if (!temporary_.Complete()) {
+    Discard();
+    return false;
+  }
+  if (!inPlace_ && temporary_.Replace(error)) {
+    return true;
+  }
+  const bool written = (inPlace_ || error == FileError::AccessDenied) && CommitInPlace();
+  Discard();
+  return written;
+}
+
+bool NewFile::CommitInPlace() {
+  // The complete new file stays beside the target, still marked as a live writer's, until its
+  // bytes are in place: a kill during the write in place leaves it whole.
+  try {
+    std::string bytes;
+    InPlaceWrite write;
+    return temporary_.Keep(&bytes) && write.Create(target_) && write.Commit(bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void NewFile::Discard() {
+  temporary_.Discard();
+  inPlace_ = false;
+}
+
+}  // namespace seedcraft::platform
