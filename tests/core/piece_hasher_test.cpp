@@ -446,13 +446,12 @@ TEST(PieceHasher, WorkersHeldBackByTheirWindowGiveTheSameDigests) {
     const ContentStream stream(content.entries, pieceLength);
     const PieceBatches batches = SplitIntoBatches(stream);
     ASSERT_GT(batches.count, 4);
-    const std::vector<std::string> expected =
-        DigestsOf(content.stream, std::size_t(pieceLength));
+    const std::vector<Sha1Digest> expected = DigestsOf(content.stream, std::size_t(pieceLength));
     for (const int threads : {1, 2, 5}) {
       for (const std::size_t window : {1, 2, 3}) {
         SCOPED_TRACE("piece length " + std::to_string(pieceLength) + ", threads " +
                      std::to_string(threads) + ", window " + std::to_string(window));
-        std::vector<std::string> hashes;
+        std::vector<Sha1Digest> hashes;
         {
           PieceWorkers workers(stream, batches, root, abortFlag, threads, window);
           ASSERT_GT(workers.threadCount(), 0);
@@ -461,7 +460,7 @@ TEST(PieceHasher, WorkersHeldBackByTheirWindowGiveTheSameDigests) {
             ASSERT_EQ(result.outcome.status, PieceStatus::Hashed);
             ASSERT_EQ(result.outcome.hashed, batches.PiecesIn(batch));
             for (std::int64_t i = 0; i < result.outcome.hashed; ++i) {
-              hashes.push_back(ToHex(result.digests[i]));
+              hashes.push_back(result.digests[i]);
             }
           }
         }

@@ -15,7 +15,7 @@ TEST(UnicodeText, Utf8AndUtf16) {
   struct Case {
     std::string utf8;
     std::u16string utf16;
-    std::string back;  // what comes back from the UTF-16, where it differs from `utf8`
+    std::string back{};  // what comes back from the UTF-16, where it differs from `utf8`
   };
   const std::string r = "\xef\xbf\xbd";
   const Case cases[] = {
