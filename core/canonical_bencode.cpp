@@ -1,6 +1,8 @@
 #include "core/canonical_bencode.h"
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "core/bencode_tokenizer.h"
 
@@ -23,7 +25,11 @@ class ValueReader {
     return tokens_.Next(token) && Rest(token);
   }
 
-  bool Key(BencodeToken& key) { return tokens_.Next(key) && key.type == Type::String; }
+  // One token, of `type`: a pair's key, a dictionary's start.
+  bool Token(Type type) {
+    BencodeToken token;
+    return tokens_.Next(token) && token.type == type;
+  }
 
   // The members of a dictionary whose first token has been read.
   bool DictionaryMembers(std::vector<DictionaryPair>* pairs) {
@@ -44,11 +50,6 @@ class ValueReader {
       previous = key.text;
       first = false;
     }
-  }
-
-  bool Dictionary() {
-    BencodeToken token;
-    return tokens_.Next(token) && token.type == Type::Dictionary;
   }
 
  private:
@@ -91,8 +92,7 @@ bool IsCanonicalValue(std::string_view bytes, int levels) {
 
 bool IsCanonicalPair(std::string_view bytes, int levels) {
   ValueReader reader(bytes, BencodeForm::Canonical, levels);
-  BencodeToken key;
-  return reader.Key(key) && reader.Value() && reader.AtEnd();
+  return reader.Token(Type::String) && reader.Value() && reader.AtEnd();
 }
 
 std::size_t WellFormedValueSize(std::string_view bytes, int levels) {
@@ -109,7 +109,7 @@ bool ListDictionaryPairs(std::string_view dictionary, int levels,
                          std::vector<DictionaryPair>& pairs) {
   pairs.clear();
   ValueReader reader(dictionary, BencodeForm::WellFormed, levels);
-  return reader.Dictionary() && reader.DictionaryMembers(&pairs) && reader.AtEnd();
+  return reader.Token(Type::Dictionary) && reader.DictionaryMembers(&pairs) && reader.AtEnd();
 }
 
 }  // namespace seedcraft
