@@ -465,7 +465,8 @@ void DecodeLevel(Walk& walk, Type containerType, const std::string& key, Level l
         walk.failed = true;
       }
     } else {
-      std::string text = token.text.empty() ? std::string() : DecodeText(token.text, record.encoding);
+      std::string text =
+          token.text.empty() ? std::string() : DecodeText(token.text, record.encoding);
       const TextCounts textsBefore = walk.texts;
       CountText(walk, token.text);
       if (inDictionary) {

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <string_view>
+
+#include "core/unicode_text.h"
 
 // The one reading of bencode's tokens in the core, under the loader's lenient walk, the checks of
 // the well-formed and the strict form and the edits of kept bytes. The forms differ only in the
@@ -44,7 +47,7 @@ class BencodeTokenizer {
  public:
   // `levels`: the containers that may be open at once.
   BencodeTokenizer(std::string_view bytes, BencodeForm form, int levels)
-      : bytes_(bytes), form_(form), levels_(levels) {}
+      : bytes_(bytes), form_(form), lenient_(form == BencodeForm::Lenient), levels_(levels) {}
 
   // Reads the token at the position. False where the form's rules find none there; the first
   // fault sticks.
@@ -58,15 +61,27 @@ class BencodeTokenizer {
   bool AtEnd() const { return next_ == bytes_.size(); }
 
  private:
+  // The lenient form's longest integer body and length prefix.
+  static constexpr std::size_t kLenientDigits = 17;
+  // Elsewhere the longest length prefix: more digits would declare more bytes than any file
+  // holds.
+  static constexpr std::size_t kLengthDigits = 18;
+
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  // An optional leading minus and the digits up to the first other sign, wrapping where they
+  // exceed 64 bits.
+  static std::int64_t IntegerValue(std::string_view body);
+
   char Letter(char byte) const;
   bool Integer(BencodeToken& token);
   bool String(BencodeToken& token);
-  void Open(BencodeToken& token);
+  bool Open(BencodeToken& token);
   bool Close();
   bool Fail();
 
   std::string_view bytes_;
   BencodeForm form_;
+  bool lenient_;
   int levels_;
   int depth_ = 0;  // containers open
   std::size_t next_ = 0;
@@ -75,5 +90,136 @@ class BencodeTokenizer {
   bool tokenDue_ = true;
   bool failed_ = false;
 };
+
+// Inline: the loader reads a token every few bytes of a file of many files.
+
+inline std::int64_t BencodeTokenizer::IntegerValue(std::string_view body) {
+  const bool negative = !body.empty() && body.front() == '-';
+  std::uint64_t value = 0;
+  for (std::size_t i = negative ? 1 : 0; i < body.size() && IsDigit(body[i]); ++i) {
+    value = value * 10 + static_cast<std::uint64_t>(body[i] - '0');
+  }
+  return static_cast<std::int64_t>(negative ? 0 - value : value);
+}
+
+inline bool BencodeTokenizer::Next(BencodeToken& token) {
+  if (failed_) return false;
+  token.start = next_;
+  token.entered = false;
+  if (next_ == bytes_.size()) {
+    if (!lenient_ || tokenDue_) return Fail();
+    token.type = BencodeToken::Type::End;
+    token.end = next_;
+    if (depth_ > 0) --depth_;
+    return true;
+  }
+  tokenDue_ = false;
+  bool read = false;
+  switch (Letter(bytes_[next_])) {
+    case 'i':
+      read = Integer(token);
+      break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      read = String(token);
+      break;
+    case 'l':
+      token.type = BencodeToken::Type::List;
+      read = Open(token);
+      break;
+    case 'd':
+      token.type = BencodeToken::Type::Dictionary;
+      read = Open(token);
+      break;
+    case 'e':
+      token.type = BencodeToken::Type::End;
+      read = Close();
+      break;
+    default:
+      break;
+  }
+  if (!read) return Fail();
+  token.end = next_;
+  return true;
+}
+
+inline char BencodeTokenizer::Letter(char byte) const { return lenient_ ? AsciiLower(byte) : byte; }
+
+inline bool BencodeTokenizer::Integer(BencodeToken& token) {
+  const std::size_t body = next_ + 1;
+  std::size_t after = body;
+  if (lenient_) {
+    const std::size_t bodyEnd = std::min(bytes_.size(), body + kLenientDigits);
+    while (after < bodyEnd && (IsDigit(bytes_[after]) || bytes_[after] == '-')) ++after;
+    if (after == body) return false;
+  } else {
+    if (after < bytes_.size() && bytes_[after] == '-') ++after;
+    const std::size_t digits = after;
+    while (after < bytes_.size() && IsDigit(bytes_[after])) ++after;
+    if (after == digits) return false;
+    if (form_ == BencodeForm::Canonical && bytes_[digits] == '0' &&
+        (after - digits > 1 || digits > body)) {
+      return false;
+    }
+  }
+  if (after == bytes_.size() || Letter(bytes_[after]) != 'e') return false;
+  token.type = BencodeToken::Type::Integer;
+  token.integer = IntegerValue({bytes_.data() + body, after - body});
+  next_ = after + 1;
+  return true;
+}
+
+inline bool BencodeTokenizer::String(BencodeToken& token) {
+  const std::size_t maxDigits = lenient_ ? kLenientDigits : kLengthDigits;
+  const std::size_t digitsEnd = std::min(bytes_.size(), next_ + maxDigits);
+  std::size_t colon = next_;
+  std::size_t length = 0;
+  for (; colon < digitsEnd && IsDigit(bytes_[colon]); ++colon) {
+    length = length * 10 + static_cast<std::size_t>(bytes_[colon] - '0');
+  }
+  if (colon == bytes_.size() || bytes_[colon] != ':') return false;
+  if (form_ == BencodeForm::Canonical && colon - next_ > 1 && bytes_[next_] == '0') return false;
+  const std::size_t start = colon + 1;
+  const std::size_t room = bytes_.size() - start;
+  // The lenient reading wants a byte of the data after every string.
+  if (length > room || (lenient_ && length == room)) return false;
+  token.type = BencodeToken::Type::String;
+  token.text = {bytes_.data() + start, length};
+  next_ = start + length;
+  return true;
+}
+
+inline bool BencodeTokenizer::Open(BencodeToken& token) {
+  if (depth_ == levels_ && !lenient_) return false;
+  ++next_;
+  if (depth_ == levels_) return true;
+  ++depth_;
+  token.entered = true;
+  tokenDue_ = true;
+  return true;
+}
+
+inline bool BencodeTokenizer::Close() {
+  if (depth_ > 0) {
+    --depth_;
+  } else if (!lenient_) {
+    return false;
+  }
+  ++next_;
+  return true;
+}
+
+inline bool BencodeTokenizer::Fail() {
+  failed_ = true;
+  return false;
+}
 
 }  // namespace seedcraft

@@ -30,7 +30,8 @@ void ExpectTokenStandsForItsBytes(std::string_view bytes, const BencodeToken& to
   std::string written;
   switch (token.type) {
     case Type::Integer:
-      Expect(Lower(own.front()) == 'i' && Lower(own.back()) == 'e', "an integer out of its letters");
+      Expect(Lower(own.front()) == 'i' && Lower(own.back()) == 'e',
+             "an integer out of its letters");
       written = "i" + std::to_string(token.integer) + "e";
       break;
     case Type::String: {
