@@ -93,7 +93,8 @@ void ExpectChecksAgree(std::string_view bytes) {
   const bool wellFormed = IsWellFormedValue(bytes, kLevels);
   Expect(!IsCanonicalValue(bytes, kLevels) || wellFormed, "canonical but not well formed");
   const std::size_t size = WellFormedValueSize(bytes, kLevels);
-  Expect(wellFormed == (size == bytes.size()), "the size of a well-formed value is not its own");
+  Expect(wellFormed == (size > 0 && size == bytes.size()),
+         "the size of a well-formed value is not its own");
   Expect(size == 0 || IsWellFormedValue(bytes.substr(0, size), kLevels),
          "the well-formed value at the start is not well formed alone");
   std::vector<DictionaryPair> pairs;
