@@ -68,9 +68,6 @@ class BencodeTokenizer {
   static constexpr std::size_t kLengthDigits = 18;
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-  // An optional leading minus and the digits up to the first other sign, wrapping where they
-  // exceed 64 bits.
-  static std::int64_t IntegerValue(std::string_view body);
 
   char Letter(char byte) const;
   bool Integer(BencodeToken& token);
@@ -92,15 +89,6 @@ class BencodeTokenizer {
 };
 
 // Inline: the loader reads a token every few bytes of a file of many files.
-
-inline std::int64_t BencodeTokenizer::IntegerValue(std::string_view body) {
-  const bool negative = !body.empty() && body.front() == '-';
-  std::uint64_t value = 0;
-  for (std::size_t i = negative ? 1 : 0; i < body.size() && IsDigit(body[i]); ++i) {
-    value = value * 10 + static_cast<std::uint64_t>(body[i] - '0');
-  }
-  return static_cast<std::int64_t>(negative ? 0 - value : value);
-}
 
 inline bool BencodeTokenizer::Next(BencodeToken& token) {
   if (failed_) return false;
@@ -155,24 +143,30 @@ inline char BencodeTokenizer::Letter(char byte) const { return lenient_ ? AsciiL
 
 inline bool BencodeTokenizer::Integer(BencodeToken& token) {
   const std::size_t body = next_ + 1;
-  std::size_t after = body;
+  const std::size_t bodyEnd = lenient_ ? std::min(bytes_.size(), body + kLenientDigits)
+                                       : bytes_.size();
+  const bool negative = body < bytes_.size() && bytes_[body] == '-';
+  const std::size_t digits = negative ? body + 1 : body;
+  std::size_t after = digits;
+  // The value: the digits after an optional minus, up to the first other sign.
+  std::uint64_t value = 0;
+  for (; after < bodyEnd && IsDigit(bytes_[after]); ++after) {
+    value = value * 10 + static_cast<std::uint64_t>(bytes_[after] - '0');
+  }
   if (lenient_) {
-    const std::size_t bodyEnd = std::min(bytes_.size(), body + kLenientDigits);
     while (after < bodyEnd && (IsDigit(bytes_[after]) || bytes_[after] == '-')) ++after;
     if (after == body) return false;
   } else {
-    if (after < bytes_.size() && bytes_[after] == '-') ++after;
-    const std::size_t digits = after;
-    while (after < bytes_.size() && IsDigit(bytes_[after])) ++after;
     if (after == digits) return false;
     if (form_ == BencodeForm::Canonical && bytes_[digits] == '0' &&
-        (after - digits > 1 || digits > body)) {
+        (after - digits > 1 || negative)) {
       return false;
     }
   }
   if (after == bytes_.size() || Letter(bytes_[after]) != 'e') return false;
   token.type = BencodeToken::Type::Integer;
-  token.integer = IntegerValue({bytes_.data() + body, after - body});
+  // Wrapping where the digits exceed 64 bits.
+  token.integer = static_cast<std::int64_t>(negative ? 0 - value : value);
   next_ = after + 1;
   return true;
 }
