@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <string_view>
 
 #include "core/unicode_text.h"
@@ -89,7 +89,6 @@ class BencodeTokenizer {
 };
 
 // Inline: the loader reads a token every few bytes of a file of many files.
-
 inline bool BencodeTokenizer::Next(BencodeToken& token) {
   if (failed_) return false;
   token.start = next_;
