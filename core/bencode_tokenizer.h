@@ -131,6 +131,9 @@ inline bool BencodeTokenizer::Next(BencodeToken& token) {
       read = Close();
       break;
     default:
+      // The byte that starts no token counts as read, for the lenient walk's hash of an info
+      // dictionary that it cuts short.
+      ++next_;
       break;
   }
   if (!read) return Fail();

@@ -109,5 +109,14 @@ TEST(BencodeTokenizer, SkipsTheMembersOfAnEnteredContainer) {
   EXPECT_EQ(token.type, BencodeToken::Type::End);
 }
 
+// The lenient walk hashes an info dictionary up to where it stopped, that byte included.
+TEST(BencodeTokenizer, AByteThatStartsNoTokenCountsAsRead) {
+  BencodeTokenizer tokens("i5e\nx", BencodeForm::Lenient, 1);
+  BencodeToken token;
+  ASSERT_TRUE(tokens.Next(token));
+  EXPECT_FALSE(tokens.Next(token));
+  EXPECT_EQ(tokens.position(), 4u);
+}
+
 }  // namespace
 }  // namespace seedcraft
