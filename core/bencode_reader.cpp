@@ -6,9 +6,12 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "core/bencode_tokenizer.h"
 #include "core/canonical_bencode.h"
+#include "core/detail/bencode_walk.h"
 #include "core/hex_text.h"
 #include "core/info_digest.h"
 #include "core/platform/memory.h"
@@ -18,44 +21,40 @@
 namespace seedcraft {
 namespace {
 
-// Longest integer body and longest string length prefix that a token may have.
-constexpr std::int64_t kMaxTokenDigits = 17;
+using Type = BencodeToken::Type;
 
-bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-std::uint8_t Lower(std::uint8_t byte) {
-  return static_cast<std::uint8_t>(AsciiLower(static_cast<char>(byte)));
+std::string_view Bytes(std::string_view data, std::int64_t start, std::int64_t length) {
+  return data.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 }
 
-// Reads the "<digits>:" prefix at `position`: the declared length and the index after the ":".
-// False when the prefix is not 1 to 17 digits followed by ":".
-bool ReadLengthPrefix(const std::uint8_t* data, std::int64_t position, std::int64_t& length,
-                      std::int64_t& start) {
-  std::int64_t digits = 0;
-  std::int64_t value = 0;
-  // The scan stops at the first byte that is not a digit, at the latest at the zero padding.
-  while (IsDigit(data[position + digits])) {
-    if (digits == kMaxTokenDigits) return false;
-    value = value * 10 + (data[position + digits] - '0');
-    ++digits;
+std::int64_t Index(std::size_t position) { return static_cast<std::int64_t>(position); }
+
+constexpr std::size_t kDigestSize = 20;
+
+// The bytes of `data` from `index` on.
+const std::uint8_t* BytesAt(std::string_view data, std::size_t index) {
+  return reinterpret_cast<const std::uint8_t*>(data.data()) + index;
+}
+
+// The digests of a "pieces" string replace record.info.pieces; without memory for them the
+// hashes stay as they were.
+bool ParsePieces(TorrentInfo& record, std::string_view digests) {
+  std::vector<PieceHash> pieces;
+  const std::size_t count = digests.size() / kDigestSize;
+  try {
+    pieces.reserve(count);
+    platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
+  } catch (const std::bad_alloc&) {
+    record.error = Code(LoadError::NoMemoryForData);
+    return false;
   }
-  if (digits == 0 || data[position + digits] != ':') return false;
-  length = value;
-  start = position + digits + 1;
+  // Each hash written once, into the memory just reserved: a million of them are 20 MB.
+  const std::uint8_t* digest = BytesAt(digests, 0);
+  for (std::size_t k = 0; k < count; ++k, digest += kDigestSize) {
+    std::memcpy(pieces.emplace_back().bytes.data(), digest, kDigestSize);
+  }
+  record.info.pieces = std::move(pieces);
   return true;
-}
-
-std::string_view Bytes(const std::uint8_t* data, std::int64_t start, std::int64_t length) {
-  return {reinterpret_cast<const char*>(data) + start, static_cast<std::size_t>(length)};
-}
-
-constexpr std::int64_t kDigestSize = 20;
-
-// The prefix of a "pieces" string: L, a multiple of 20 and at least 20, and s as for any string.
-bool ReadPiecesPrefix(const std::uint8_t* data, std::int64_t position, std::int64_t last,
-                      std::int64_t& length, std::int64_t& start) {
-  // "pieces" needs two bytes of the data after it, where another string needs one.
-  return ReadLengthPrefix(data, position, length, start) && length >= 1 &&
-         length <= last - start - 1 && length % kDigestSize == 0;
 }
 
 template <typename Item>
@@ -68,6 +67,8 @@ bool Append(std::vector<Item>& list, Item item, TorrentInfo& record) {
     return false;
   }
 }
+
+using KeyValue = std::variant<std::string, std::int64_t>;
 
 // What became of a key/value pair.
 enum class Outcome : std::uint8_t {
@@ -228,11 +229,16 @@ struct TextCounts {
 
 // State of one walk over the data, shared by all its levels.
 struct Walk {
-  std::int64_t last;
-  const std::uint8_t* data;
+  Walk(std::string_view bytes, TorrentInfo& walked, bool onlyCounting)
+      : data(bytes),
+        tokens(bytes, BencodeForm::Lenient, kMaxDepth),
+        record(walked),
+        counting(onlyCounting) {}
+
+  std::string_view data;
+  BencodeTokenizer tokens;
   TorrentInfo& record;
-  std::int64_t& position;
-  bool& failed;
+  bool failed = false;
   // Grows with every value a field takes and every marker the walk acts on ("files", "pieces",
   // the info dictionary): a value read while it stands still fed nothing into the record.
   std::uint64_t effects = 0;
@@ -248,6 +254,11 @@ struct Walk {
   bool clientsInfoRead = false;
   // The digest of the innermost info dictionary open, in a walk that stores what it reads.
   InfoDigest* openInfo = nullptr;
+
+  // A refused "pieces" string ends the walk at its start, as if it had not been read.
+  std::optional<std::size_t> stoppedAt;
+
+  std::int64_t position() const { return Index(stoppedAt.value_or(tokens.position())); }
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -265,62 +276,17 @@ void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded)
   }
 }
 
-// A string token passed over without decoding it.
-void SkipString(Walk& walk) {
-  std::int64_t length = 0;
-  std::int64_t start = 0;
-  if (!ReadLengthPrefix(walk.data, walk.position, length, start) ||
-      length > walk.last - start) {
-    walk.failed = true;
-    return;
-  }
-  walk.position = start + length;
-}
-
-// The "pieces" string at the position: stored, or in a check only counted.
-bool ReadPieces(Walk& walk) {
-  std::int64_t length = 0;
-  std::int64_t start = 0;
-  if (!ReadPiecesPrefix(walk.data, walk.position, walk.last, length, start)) return false;
+// The "pieces" string `token`, stored or in a check only counted: a whole number of hashes, at
+// least one, and two bytes of the data after it where another string needs one.
+bool ReadPieces(Walk& walk, const BencodeToken& token) {
+  const std::size_t length = token.text.size();
+  if (length == 0 || length % kDigestSize != 0 || walk.data.size() - token.end < 2) return false;
   if (!walk.counting) {
-    if (walk.openInfo != nullptr) walk.openInfo->HashAhead(walk.data + start + length);
-    return ParsePieces(walk.record, walk.data, walk.position, walk.last);
+    if (walk.openInfo != nullptr) walk.openInfo->HashAhead(BytesAt(walk.data, token.end));
+    return ParsePieces(walk.record, token.text);
   }
-  walk.counted.pieces = static_cast<std::size_t>(length / kDigestSize);
-  walk.position = start + length;
+  walk.counted.pieces = length / kDigestSize;
   return true;
-}
-
-void SkipLevel(Walk& walk, int depth);
-
-// Passes over the value token at the position, read at level `depth`, by the grammar and the
-// nesting limit of the walk, so that the walk goes on where it would have gone on, but with
-// nothing applied.
-void SkipValue(Walk& walk, int depth) {
-  const std::uint8_t byte = Lower(walk.data[walk.position]);
-  if (byte == 'd' || byte == 'l') {
-    ++walk.position;
-    SkipLevel(walk, depth + 1);
-  } else if (byte == 'i') {
-    ParseInteger(walk.data, walk.position, walk.failed);
-  } else if (IsDigit(byte)) {
-    SkipString(walk);
-  } else {
-    ++walk.position;
-    walk.failed = true;
-  }
-}
-
-void SkipLevel(Walk& walk, int depth) {
-  if (depth > kMaxDepth || walk.failed) return;
-  for (;;) {
-    if (Lower(walk.data[walk.position]) == 'e') {
-      ++walk.position;
-      return;
-    }
-    SkipValue(walk, depth);
-    if (walk.failed || walk.position > walk.last) return;
-  }
 }
 
 // A pair of a dictionary whose pairs a save may keep, while its value is read.
@@ -332,17 +298,14 @@ struct PairReading {
   KeptPair kept;
 };
 
-void OpenPair(const Walk& walk, TextCounts textsBeforeKey, Level level, std::int64_t tokenStart,
+void OpenPair(const Walk& walk, TextCounts textsBeforeKey, Level level, const BencodeToken& token,
               std::string_view key, PairReading& pair) {
-  std::int64_t length = 0;
-  std::int64_t start = 0;
-  ReadLengthPrefix(walk.data, tokenStart, length, start);
   pair.open = true;
   pair.keepable = !NamesWrittenField(level, key);
   pair.effects = walk.effects;
   pair.texts = textsBeforeKey;
-  pair.kept = KeptPair{.key = {start, length},
-                       .pair = {tokenStart, 0},
+  pair.kept = KeptPair{.key = {Index(token.end - token.text.size()), Index(token.text.size())},
+                       .pair = {Index(token.start), 0},
                        .describesInfo = level == Level::Top && IsPieceLayersKey(key)};
 }
 
@@ -354,7 +317,7 @@ void ClosePair(Walk& walk, PairReading& pair, std::vector<KeptPair>& kept) {
   if (!pair.keepable || walk.effects != pair.effects || walk.texts.utf16 != pair.texts.utf16) {
     return;
   }
-  pair.kept.pair.size = walk.position - pair.kept.pair.start;
+  pair.kept.pair.size = walk.position() - pair.kept.pair.start;
   if (walk.texts.foreign != pair.texts.foreign &&
       !IsWellFormedUtf8(Bytes(walk.data, pair.kept.pair.start, pair.kept.pair.size))) {
     return;
@@ -362,16 +325,15 @@ void ClosePair(Walk& walk, PairReading& pair, std::vector<KeptPair>& kept) {
   if (!Append(kept, pair.kept, walk.record)) walk.failed = true;
 }
 
-// Counts the text token just read in the record's encoding where it reads otherwise than as UTF-8.
-void CountText(Walk& walk, std::int64_t tokenStart) {
+// Counts the text just read in the record's encoding where it reads otherwise than as UTF-8.
+void CountText(Walk& walk, std::string_view text) {
   const TextEncoding encoding = walk.record.encoding;
   if (encoding == TextEncoding::Utf8) return;
-  const std::string_view token = Bytes(walk.data, tokenStart, walk.position - tokenStart);
-  // The length prefix is ASCII; an empty text reads as empty in every encoding.
+  // An empty text reads as empty in every encoding.
   if (encoding == TextEncoding::Utf16) {
-    if (token.find(':') + 1 == token.size()) return;
+    if (text.empty()) return;
     ++walk.texts.utf16;
-  } else if (IsAscii(token)) {
+  } else if (IsAscii(text)) {
     return;
   }
   ++walk.texts.foreign;
@@ -394,21 +356,22 @@ void KeepFilePairs(Walk& walk, std::vector<KeptPair>& pairs) {
 // The level of a container opened inside a level of kind `parent`: the top-level dictionary, the
 // value of its "info" key (the one that clients read), the list after the "files" marker, a
 // dictionary in that list.
-Level ChildLevel(Level parent, std::uint8_t type, bool infoValue, bool afterFilesMarker) {
-  if (type == 'd' && parent == Level::Document) return Level::Top;
+Level ChildLevel(Level parent, Type type, bool infoValue, bool afterFilesMarker) {
+  if (type == Type::Dictionary && parent == Level::Document) return Level::Top;
   if (infoValue && parent == Level::Top) return Level::Info;
-  if (type == 'l' && parent == Level::Info && afterFilesMarker) return Level::FileList;
-  if (type == 'd' && parent == Level::FileList) return Level::File;
+  if (type == Type::List && parent == Level::Info && afterFilesMarker) return Level::FileList;
+  if (type == Type::Dictionary && parent == Level::FileList) return Level::File;
   return Level::Other;
 }
 
-void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key, Level level,
+void DecodeLevel(Walk& walk, Type containerType, const std::string& key, Level level,
                  std::vector<KeptPair>* keptPairs);
 
-// Enters the container that opens at the position, and hands what a save keeps of it to the
-// record: an info dictionary's range and pairs, a file's pairs with its file. An `infoStart` above
-// 0 makes the container the value of an "info" key, whose bytes are hashed once it closes.
-void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& currentKey,
+// Reads the container that `token` opened, and hands what a save keeps of it to the record: an
+// info dictionary's range and pairs, a file's pairs with its file. One opened past the nesting
+// limit holds nothing. An `infoStart` above 0 makes the container the value of an "info" key,
+// whose bytes are hashed once it closes.
+void DecodeChild(Walk& walk, const BencodeToken& token, const std::string& currentKey,
                  Level childLevel, std::int64_t infoStart) {
   std::vector<KeptPair> childPairs;
   std::vector<KeptPair>* keptPairs = nullptr;
@@ -418,28 +381,25 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
   } else if (!walk.counting && (childLevel == Level::Info || childLevel == Level::File)) {
     keptPairs = &childPairs;
   }
-  ++walk.position;
   const TextCounts textsAtInfo = walk.texts;
   const TextEncoding encodingAtInfo = walk.record.encoding;
   std::optional<InfoDigest> digest;
   InfoDigest* const outerInfo = walk.openInfo;
-  if (infoStart > 0 && !walk.counting) walk.openInfo = &digest.emplace(walk.data + infoStart);
-  DecodeLevel(walk, depth + 1, static_cast<char>(type), currentKey, childLevel, keptPairs);
+  if (infoStart > 0 && !walk.counting) {
+    walk.openInfo = &digest.emplace(BytesAt(walk.data, static_cast<std::size_t>(infoStart)));
+  }
+  if (token.entered) DecodeLevel(walk, token.type, currentKey, childLevel, keptPairs);
   walk.openInfo = outerInfo;
   if (childLevel == Level::File && keptPairs != nullptr) KeepFilePairs(walk, childPairs);
   if (infoStart == 0) return;
   TorrentInfo& record = walk.record;
-  const std::int64_t position = walk.position;
-  if (infoStart >= position) {
-    walk.failed = true;
-    return;
-  }
+  const std::int64_t position = walk.position();
   ++walk.effects;
   if (walk.counting) {
     walk.counted.infoHashed = true;
     return;
   }
-  record.infoHash = ToHex(digest->Finish(walk.data + position));
+  record.infoHash = ToHex(digest->Finish(BytesAt(walk.data, static_cast<std::size_t>(position))));
   if (childLevel != Level::Info) return;
   // Every info dictionary gives the hash shown, by the lenient rule; a save keeps the one that
   // clients read, so that the torrent it writes is the one they knew.
@@ -452,21 +412,19 @@ void DecodeChild(Walk& walk, int depth, std::uint8_t type, const std::string& cu
                             walk.record.encoding != TextEncoding::Utf16);
   // Its end as the decoders of the field find it: deeper than the walk goes, the walk closes its
   // levels early.
-  const std::size_t size = WellFormedValueSize(
-      Bytes(walk.data, infoStart, walk.last + 1 - infoStart), kDecoderLevels);
+  const std::size_t size =
+      WellFormedValueSize(walk.data.substr(static_cast<std::size_t>(infoStart)), kDecoderLevels);
   record.loaded.info = readsAsUtf8 && size > 0
                            ? ByteRange{infoStart, static_cast<std::int64_t>(size)}
                            : ByteRange{};
   record.loaded.infoPairs = std::move(childPairs);
 }
 
-void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& key, Level level,
+// Reads the tokens of one level up to the end that closes it, applying key/value pairs to the
+// record; the top level, outside every container, has the type of an end.
+void DecodeLevel(Walk& walk, Type containerType, const std::string& key, Level level,
                  std::vector<KeptPair>* keptPairs) {
-  if (depth > kMaxDepth || walk.failed) return;
-
   TorrentInfo& record = walk.record;
-  const std::uint8_t* const data = walk.data;
-  std::int64_t& position = walk.position;
   std::string currentKey = key;
   bool keyPending = false;
   bool entryAdded = false;
@@ -476,189 +434,102 @@ void DecodeLevel(Walk& walk, int depth, char containerType, const std::string& k
   // Set by the "files" marker until the token after it.
   bool afterFilesMarker = false;
   std::int64_t infoStart = 0;
-  const bool inDictionary = containerType == 'd';
-  const bool inList = containerType == 'l';
+  const bool inDictionary = containerType == Type::Dictionary;
+  const bool inList = containerType == Type::List;
   PairReading pair;
+  BencodeToken token;
 
   for (;;) {
-    const std::int64_t tokenStart = position;
-    const std::uint8_t byte = Lower(data[position]);
+    if (!walk.tokens.Next(token)) {
+      walk.failed = true;
+      return;
+    }
     const bool filesMarkerBefore = afterFilesMarker;
     afterFilesMarker = false;
-    if (skipPending && byte != 'e') {
-      SkipValue(walk, depth);
+    if (token.type == Type::End) return;
+    if (skipPending) {
+      if (!walk.tokens.SkipMembers(token)) walk.failed = true;
       skipPending = false;
-    } else if (byte == 'd' || byte == 'l') {
-      const bool infoValue =
-          byte == 'd' && infoStart > 0 && EqualsAsciiLowercase(currentKey, "info");
-      DecodeChild(walk, depth, byte, currentKey,
-                  ChildLevel(level, byte, infoValue, filesMarkerBefore), infoValue ? infoStart : 0);
+    } else if (token.type == Type::Dictionary || token.type == Type::List) {
+      const bool infoValue = token.type == Type::Dictionary && infoStart > 0 &&
+                             EqualsAsciiLowercase(currentKey, "info");
+      DecodeChild(walk, token, currentKey,
+                  ChildLevel(level, token.type, infoValue, filesMarkerBefore),
+                  infoValue ? infoStart : 0);
       keyPending = false;
       entryAdded = false;
-    } else if (byte == 'i') {
-      const std::int64_t value = ParseInteger(data, position, walk.failed);
-      if (!walk.failed) {
-        if (inDictionary && keyPending) {
-          keyPending = false;
-          Apply(walk, currentKey, value, entryAdded);
-        } else if (inList) {
-          Apply(walk, currentKey, value, entryAdded);
-        }
-      }
-    } else if (IsDigit(byte)) {
-      if (keyPending && EqualsAsciiLowercase(currentKey, "pieces")) {
+    } else if (token.type == Type::Integer) {
+      if ((inDictionary && keyPending) || inList) {
         keyPending = false;
-        if (ReadPieces(walk)) {
-          ++walk.effects;
-        } else {
-          walk.failed = true;
-        }
-      } else {
-        std::string text = ParseString(data, position, walk.last, record.encoding, walk.failed);
-        if (walk.failed) return;
-        const TextCounts textsBefore = walk.texts;
-        CountText(walk, tokenStart);
-        if (inDictionary) {
-          if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
-            record.multiFile = 1;
-            keyPending = false;
-            afterFilesMarker = true;
-            ++walk.effects;
-          } else if (!keyPending && !text.empty()) {
-            if (keptPairs != nullptr) OpenPair(walk, textsBefore, level, tokenStart, text, pair);
-            if (IsSteppedOverKey(text)) {
-              skipPending = true;
-            } else {
-              if (EqualsAsciiLowercase(text, "info")) infoStart = position;
-              currentKey = std::move(text);
-              keyPending = true;
-            }
-          } else {
-            keyPending = false;
-            Apply(walk, currentKey, std::move(text), entryAdded);
-            currentKey.clear();
-          }
-        } else if (inList) {
-          Apply(walk, currentKey, std::move(text), entryAdded);
-        }
+        Apply(walk, currentKey, token.integer, entryAdded);
       }
-    } else if (byte == 'e') {
-      ++position;
-      return;
+    } else if (keyPending && EqualsAsciiLowercase(currentKey, "pieces")) {
+      keyPending = false;
+      if (ReadPieces(walk, token)) {
+        ++walk.effects;
+      } else {
+        walk.failed = true;
+        walk.stoppedAt = token.start;
+      }
     } else {
-      ++position;
-      walk.failed = true;
+      std::string text =
+          token.text.empty() ? std::string() : DecodeText(token.text, record.encoding);
+      const TextCounts textsBefore = walk.texts;
+      CountText(walk, token.text);
+      if (inDictionary) {
+        if (EqualsAsciiLowercase(text, "files") && EqualsAsciiLowercase(currentKey, "info")) {
+          record.multiFile = 1;
+          keyPending = false;
+          afterFilesMarker = true;
+          ++walk.effects;
+        } else if (!keyPending && !text.empty()) {
+          if (keptPairs != nullptr) OpenPair(walk, textsBefore, level, token, text, pair);
+          if (IsSteppedOverKey(text)) {
+            skipPending = true;
+          } else {
+            if (EqualsAsciiLowercase(text, "info")) infoStart = Index(token.end);
+            currentKey = std::move(text);
+            keyPending = true;
+          }
+        } else {
+          keyPending = false;
+          Apply(walk, currentKey, std::move(text), entryAdded);
+          currentKey.clear();
+        }
+      } else if (inList) {
+        Apply(walk, currentKey, std::move(text), entryAdded);
+      }
     }
     if (walk.failed) return;
     if (pair.open && !keyPending && !skipPending) ClosePair(walk, pair, *keptPairs);
-    if (walk.failed || position > walk.last) return;
+    if (walk.failed) return;
   }
 }
 
 }  // namespace
 
-std::int64_t ParseInteger(const std::uint8_t* data, std::int64_t& position, bool& failed) {
-  const std::int64_t body = position + 1;
-  std::int64_t count = 0;
-  while (IsDigit(data[body + count]) || data[body + count] == '-') {
-    if (count == kMaxTokenDigits) {
-      failed = true;
-      return 0;
-    }
-    ++count;
-  }
-  if (count == 0 || Lower(data[body + count]) != 'e') {
-    failed = true;
-    return 0;
-  }
-  std::int64_t index = body;
-  const bool negative = data[index] == '-';
-  if (negative) ++index;
-  std::int64_t value = 0;
-  for (; index < body + count && IsDigit(data[index]); ++index) {
-    value = value * 10 + (data[index] - '0');
-  }
-  position = body + count + 1;
-  return negative ? -value : value;
+namespace detail {
+
+WalkEnd WalkTorrent(const std::uint8_t* data, std::int64_t size, TorrentInfo& record,
+                    bool counting) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data),
+                               static_cast<std::size_t>(size));
+  Walk walk(bytes, record, counting);
+  DecodeLevel(walk, Type::End, std::string(), Level::Document, nullptr);
+  return {.failed = walk.failed, .position = walk.position(), .counted = walk.counted};
 }
 
-std::string ParseString(const std::uint8_t* data, std::int64_t& position, std::int64_t last,
-                        TextEncoding encoding, bool& failed) {
-  std::int64_t length = 0;
-  std::int64_t start = 0;
-  // At least one byte of the data must follow the string.
-  if (!ReadLengthPrefix(data, position, length, start) || length > last - start) {
-    failed = true;
-    return {};
-  }
-  position = start + length;
-  if (length == 0) return {};
-  return DecodeText(Bytes(data, start, length), encoding);
+}  // namespace detail
+
+bool DecodeTorrent(const std::uint8_t* data, std::int64_t size, TorrentInfo& record) {
+  return !detail::WalkTorrent(data, size, record, false).failed;
 }
 
-bool ParsePieces(TorrentInfo& record, const std::uint8_t* data, std::int64_t& position,
-                 std::int64_t last) {
-  std::int64_t length = 0;
-  std::int64_t start = 0;
-  if (!ReadPiecesPrefix(data, position, last, length, start)) return false;
-  std::vector<PieceHash> pieces;
-  try {
-    const auto count = static_cast<std::size_t>(length / kDigestSize);
-    pieces.reserve(count);
-    platform::AdviseWholeWrite(pieces.data(), count * sizeof(PieceHash));
-  } catch (const std::bad_alloc&) {
-    record.error = Code(LoadError::NoMemoryForData);
-    return false;
-  }
-  // Each hash written once, into the memory just reserved: a million of them are 20 MB.
-  for (const std::uint8_t* digest = data + start; digest != data + start + length;
-       digest += kDigestSize) {
-    std::memcpy(pieces.emplace_back().bytes.data(), digest, kDigestSize);
-  }
-  record.info.pieces = std::move(pieces);
-  position = start + length;
-  return true;
-}
-
-bool ApplyKey(std::string_view key, KeyValue value, TorrentInfo& record, bool& entryAdded) {
-  const LoweredKey lowered(key);
-  if (!lowered.CanBeKnown()) return true;
-  return ApplyLowered(lowered.view(), std::move(value), record, entryAdded) != Outcome::Refused;
-}
-
-namespace {
-
-Walk StartWalk(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
-               std::int64_t& position, bool& failed, bool counting) {
-  return Walk{.last = last,
-              .data = data,
-              .record = record,
-              .position = position,
-              .failed = failed,
-              .texts = {},
-              .counting = counting,
-              .counted = {},
-              .topDictionaries = 0,
-              .clientsInfoRead = false,
-              .openInfo = nullptr};
-}
-
-}  // namespace
-
-void DecodeValue(int depth, char containerType, std::int64_t last, const std::string& key,
-                 const std::uint8_t* data, TorrentInfo& record, std::int64_t& position,
-                 bool& failed) {
-  Walk walk = StartWalk(last, data, record, position, failed, false);
-  DecodeLevel(walk, depth, containerType, key, containerType == 0 ? Level::Document : Level::Other,
-              nullptr);
-}
-
-Counted DecodeCounting(std::int64_t last, const std::uint8_t* data, TorrentInfo& record,
-                       bool& failed) {
-  std::int64_t position = 0;
-  Walk walk = StartWalk(last, data, record, position, failed, true);
-  DecodeLevel(walk, 0, 0, std::string(), Level::Document, nullptr);
-  return walk.counted;
+bool DecodeCounting(const std::uint8_t* data, std::int64_t size, TorrentInfo& record,
+                    Counted& counted) {
+  const detail::WalkEnd end = detail::WalkTorrent(data, size, record, true);
+  counted = end.counted;
+  return !end.failed;
 }
 
 }  // namespace seedcraft

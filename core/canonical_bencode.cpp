@@ -1,138 +1,115 @@
 #include "core/canonical_bencode.h"
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "core/bencode_tokenizer.h"
 
 namespace seedcraft {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using Type = BencodeToken::Type;
 
-// Longest length prefix looked at: more digits would declare more bytes than any file holds.
-constexpr std::size_t kMaxLengthDigits = 18;
-
-// Strict: the canonical form. Otherwise the shared grammar, which takes leading zeros and keys in
-// any order.
-class Cursor {
+// Reads whole values from the tokens; strict, also the keys' order.
+class ValueReader {
  public:
-  Cursor(std::string_view bytes, bool strict) : bytes_(bytes), strict_(strict) {}
+  ValueReader(std::string_view bytes, BencodeForm form, int levels)
+      : bytes_(bytes), tokens_(bytes, form, levels), strict_(form == BencodeForm::Canonical) {}
 
-  bool AtEnd() const { return next_ == bytes_.size(); }
-  std::size_t Read() const { return next_; }
+  bool AtEnd() const { return tokens_.AtEnd(); }
+  std::size_t Read() const { return tokens_.position(); }
 
-  bool String(std::string_view& text) {
-    const std::size_t digitsStart = next_;
-    std::size_t length = 0;
-    while (next_ < bytes_.size() && IsDigit(bytes_[next_])) {
-      if (next_ - digitsStart == kMaxLengthDigits) return false;
-      length = length * 10 + static_cast<std::size_t>(bytes_[next_] - '0');
-      ++next_;
-    }
-    const std::size_t digits = next_ - digitsStart;
-    if (digits == 0 || (strict_ && digits > 1 && bytes_[digitsStart] == '0')) return false;
-    if (next_ == bytes_.size() || bytes_[next_] != ':') return false;
-    ++next_;
-    if (length > bytes_.size() - next_) return false;
-    text = bytes_.substr(next_, length);
-    next_ += length;
-    return true;
+  bool Value() {
+    BencodeToken token;
+    return tokens_.Next(token) && Rest(token);
   }
 
-  bool Value(int levels) {
-    if (next_ == bytes_.size()) return false;
-    const char type = bytes_[next_];
-    if (type == 'i') return Integer();
-    if (type == 'l' || type == 'd') {
-      if (levels < 1) return false;
-      ++next_;
-      return type == 'l' ? ListMembers(levels - 1) : DictionaryMembers(levels - 1, nullptr);
-    }
-    std::string_view ignored;
-    return String(ignored);
+  // One token, of `type`: a pair's key, a dictionary's start.
+  bool Token(Type type) {
+    BencodeToken token;
+    return tokens_.Next(token) && token.type == type;
   }
 
-  // The members of a dictionary whose "d" has been read; `levels` as for a member's value.
-  bool DictionaryMembers(int levels, std::vector<DictionaryPair>* pairs) {
+  // The members of a dictionary whose first token has been read.
+  bool DictionaryMembers(std::vector<DictionaryPair>* pairs) {
     std::string_view previous;
     bool first = true;
-    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
-      const std::size_t start = next_;
-      std::string_view key;
-      if (!String(key)) return false;
-      if (strict_ && !first && !(previous < key)) return false;
-      const std::size_t valueStart = next_;
-      if (!Value(levels)) return false;
+    for (;;) {
+      BencodeToken key;
+      if (!tokens_.Next(key)) return false;
+      if (key.type == Type::End) return true;
+      if (key.type != Type::String || (strict_ && !first && !(previous < key.text))) return false;
+      const std::size_t valueStart = tokens_.position();
+      if (!Value()) return false;
       if (pairs != nullptr) {
-        pairs->push_back({.key = key,
-                          .value = bytes_.substr(valueStart, next_ - valueStart),
-                          .pair = bytes_.substr(start, next_ - start)});
+        pairs->push_back({.key = key.text,
+                          .value = bytes_.substr(valueStart, Read() - valueStart),
+                          .pair = bytes_.substr(key.start, Read() - key.start)});
       }
-      previous = key;
+      previous = key.text;
       first = false;
     }
-    return Close();
   }
 
  private:
-  bool Integer() {
-    ++next_;
-    const bool negative = next_ < bytes_.size() && bytes_[next_] == '-';
-    if (negative) ++next_;
-    const std::size_t digitsStart = next_;
-    while (next_ < bytes_.size() && IsDigit(bytes_[next_])) ++next_;
-    const std::size_t digits = next_ - digitsStart;
-    if (digits == 0 || next_ == bytes_.size() || bytes_[next_] != 'e') return false;
-    if (strict_ && bytes_[digitsStart] == '0' && (digits > 1 || negative)) return false;
-    ++next_;
-    return true;
-  }
-
-  bool ListMembers(int levels) {
-    while (next_ < bytes_.size() && bytes_[next_] != 'e') {
-      if (!Value(levels)) return false;
+  // The rest of the value that `token` begins.
+  bool Rest(const BencodeToken& token) {
+    switch (token.type) {
+      case Type::Integer:
+      case Type::String:
+        return true;
+      case Type::List:
+        return ListMembers();
+      case Type::Dictionary:
+        return DictionaryMembers(nullptr);
+      case Type::End:
+        return false;
     }
-    return Close();
+    return false;
   }
 
-  bool Close() {
-    if (next_ == bytes_.size()) return false;
-    ++next_;
-    return true;
+  bool ListMembers() {
+    for (;;) {
+      BencodeToken member;
+      if (!tokens_.Next(member)) return false;
+      if (member.type == Type::End) return true;
+      if (!Rest(member)) return false;
+    }
   }
 
   std::string_view bytes_;
+  BencodeTokenizer tokens_;
   const bool strict_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace
 
 bool IsCanonicalValue(std::string_view bytes, int levels) {
-  Cursor cursor(bytes, true);
-  return cursor.Value(levels) && cursor.AtEnd();
+  ValueReader reader(bytes, BencodeForm::Canonical, levels);
+  return reader.Value() && reader.AtEnd();
 }
 
 bool IsCanonicalPair(std::string_view bytes, int levels) {
-  Cursor cursor(bytes, true);
-  std::string_view key;
-  return cursor.String(key) && cursor.Value(levels) && cursor.AtEnd();
+  ValueReader reader(bytes, BencodeForm::Canonical, levels);
+  return reader.Token(Type::String) && reader.Value() && reader.AtEnd();
 }
 
 std::size_t WellFormedValueSize(std::string_view bytes, int levels) {
-  Cursor cursor(bytes, false);
-  return cursor.Value(levels) ? cursor.Read() : 0;
+  ValueReader reader(bytes, BencodeForm::WellFormed, levels);
+  return reader.Value() ? reader.Read() : 0;
 }
 
 bool IsWellFormedValue(std::string_view bytes, int levels) {
-  Cursor cursor(bytes, false);
-  return cursor.Value(levels) && cursor.AtEnd();
+  ValueReader reader(bytes, BencodeForm::WellFormed, levels);
+  return reader.Value() && reader.AtEnd();
 }
 
 bool ListDictionaryPairs(std::string_view dictionary, int levels,
                          std::vector<DictionaryPair>& pairs) {
   pairs.clear();
-  if (dictionary.empty() || dictionary.front() != 'd' || levels < 1) return false;
-  Cursor cursor(dictionary.substr(1), false);
-  return cursor.DictionaryMembers(levels - 1, &pairs) && cursor.AtEnd();
+  ValueReader reader(dictionary, BencodeForm::WellFormed, levels);
+  return reader.Token(Type::Dictionary) && reader.DictionaryMembers(&pairs) && reader.AtEnd();
 }
 
 }  // namespace seedcraft

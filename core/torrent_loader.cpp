@@ -44,8 +44,7 @@ bool DecodeLoaded(const std::uint8_t* data, std::int64_t size, const std::string
                   TorrentInfo& record) {
   bool failed = false;
   try {
-    std::int64_t position = 0;
-    DecodeValue(0, 0, size - 1, std::string(), data, record, position, failed);
+    failed = !DecodeTorrent(data, size, record);
   } catch (const std::bad_alloc&) {
     record.error = Code(LoadError::NoMemoryForData);
     failed = true;
@@ -106,7 +105,7 @@ bool WouldLoad(const std::uint8_t* data, std::int64_t size) {
   bool failed = false;
   Counted counted;
   try {
-    counted = DecodeCounting(size - 1, data, record, failed);
+    failed = !DecodeCounting(data, size, record, counted);
   } catch (const std::bad_alloc&) {
     return false;
   }

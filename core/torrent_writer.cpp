@@ -73,6 +73,7 @@ void WriteTrackerList(BufferedOutput& out, const TorrentHead& head) {
 struct KeptText {
   std::string_view key;
   std::string_view pair;
+  std::string_view value;  // the end of `pair` after its key
   bool describesInfo = false;
 };
 
@@ -103,8 +104,7 @@ class KeptPairWriter {
   void WriteScalarsBefore(std::string_view key) {
     for (; next_ < pairs_.size() && pairs_[next_].key < key; ++next_) {
       const KeptText& pair = pairs_[next_];
-      const char valueType = pair.pair[pair.pair.find(':') + 1 + pair.key.size()];
-      if (valueType != 'l' && valueType != 'd') Write(pair);
+      if (pair.value.front() != 'l' && pair.value.front() != 'd') Write(pair);
     }
   }
 
@@ -142,7 +142,11 @@ std::string_view Bytes(const LoadedFile& loaded, ByteRange range) {
 }
 
 KeptText TextOf(const LoadedFile& loaded, const KeptPair& pair) {
-  return {Bytes(loaded, pair.key), Bytes(loaded, pair.pair), pair.describesInfo};
+  const std::int64_t valueStart = pair.key.start + pair.key.size;
+  return {.key = Bytes(loaded, pair.key),
+          .pair = Bytes(loaded, pair.pair),
+          .value = Bytes(loaded, {valueStart, pair.pair.start + pair.pair.size - valueStart}),
+          .describesInfo = pair.describesInfo};
 }
 
 // The pairs of one dictionary in their keys' order, a key once: as clients read it, its first

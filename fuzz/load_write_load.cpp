@@ -96,10 +96,8 @@ bool LoadsAlone(std::string_view info) {
 bool FeedsTopLevelFields(std::string_view info) {
   const std::string file = AloneInAFile(info);
   TorrentInfo alone;
-  std::int64_t position = 0;
-  bool failed = false;
-  DecodeValue(0, 0, static_cast<std::int64_t>(file.size() - kLoadPadding) - 1, std::string(),
-              reinterpret_cast<const std::uint8_t*>(file.data()), alone, position, failed);
+  DecodeTorrent(reinterpret_cast<const std::uint8_t*>(file.data()),
+                static_cast<std::int64_t>(file.size() - kLoadPadding), alone);
   return !alone.announce.empty() || !alone.announceList.empty() || !alone.comment.empty() ||
          !alone.createdBy.empty() || !alone.publisher.empty() || !alone.publisherUrl.empty() ||
          alone.creationDate != 0;

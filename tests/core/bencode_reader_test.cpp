@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/detail/bencode_walk.h"
 #include "core/hex_text.h"
 #include "core/sha1.h"
 
@@ -29,8 +30,10 @@ Walk Decode(std::string_view bytes) {
   auto data = std::make_unique<std::uint8_t[]>(bytes.size() + 10);
   std::memcpy(data.get(), bytes.data(), bytes.size());
   Walk walk;
-  DecodeValue(0, 0, static_cast<std::int64_t>(bytes.size()) - 1, "", data.get(), walk.record,
-              walk.position, walk.failed);
+  const detail::WalkEnd end =
+      detail::WalkTorrent(data.get(), static_cast<std::int64_t>(bytes.size()), walk.record, false);
+  walk.failed = end.failed;
+  walk.position = end.position;
   return walk;
 }
 
