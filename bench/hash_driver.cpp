@@ -48,6 +48,7 @@ void ShareOut(int threads, std::int64_t units,
   std::atomic<std::uint64_t> sink{0};
   {
     std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
         std::uint64_t mixed = 0;
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   const Buffers hot = MakeBuffers(processors, static_cast<std::size_t>(pieceLength));
   const Buffers reads = MakeBuffers(processors, seedcraft::kPieceReadSize);
   std::vector<std::unique_ptr<seedcraft::Sha1Hasher>> hashers;
+  hashers.reserve(static_cast<std::size_t>(processors));
   for (int t = 0; t < processors; ++t) {
     hashers.push_back(std::make_unique<seedcraft::Sha1Hasher>());
   }

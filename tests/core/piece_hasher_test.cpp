@@ -96,6 +96,7 @@ std::vector<Sha1Digest> DigestsOf(const std::string& stream, std::size_t pieceLe
 
 std::vector<std::string> HexOf(const std::vector<Sha1Digest>& digests) {
   std::vector<std::string> hex;
+  hex.reserve(digests.size());
   for (const Sha1Digest& digest : digests) hex.push_back(ToHex(digest));
   return hex;
 }

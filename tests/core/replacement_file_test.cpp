@@ -321,6 +321,7 @@ TEST(ReplacementFile, ParallelSavesOfOneTargetNeverFailForEachOther) {
   constexpr int kSaves = 40;
   std::atomic<int> failed{0};
   std::vector<std::thread> savers;
+  savers.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     savers.emplace_back([&, t] {
       for (int save = 0; save < kSaves; ++save) {

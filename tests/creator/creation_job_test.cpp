@@ -415,7 +415,7 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
 #endif
     testing::TempDir dir;
     MakeFailureFixture(dir);
-    const auto resolve = [&dir](std::string text) {
+    const auto resolve = [&dir](const std::string& text) {
       return text.starts_with('@') ? dir.Path(text.substr(1)) : text;
     };
     const auto expected = Snapshot(dir);
@@ -533,7 +533,7 @@ class HookedFileIo : public platform::FileIo {
 
   bool Close(platform::NativeHandle handle, platform::FileError& error) override {
     const bool closed = FileIo::Close(handle, error);
-    return closed && !(failClose && written_.count(handle) != 0);
+    return closed && !(failClose && written_.contains(handle));
   }
 
   bool Replace(const std::string& from, const std::string& to,
@@ -740,7 +740,7 @@ TEST(CreationJob, FailsAndKeepsTheOldOutputWhenTheNewOneCannotBeWritten) {
 // `size` zero bytes that take no room where the file system leaves holes (here every one does).
 std::string MakeSparseFile(const testing::TempDir& dir, std::string_view relative,
                            std::int64_t size) {
-  const std::string path = dir.WriteFile(relative, "");
+  std::string path = dir.WriteFile(relative, "");
   fs::resize_file(PathFromUtf8(path), static_cast<std::uintmax_t>(size));
   return path;
 }
