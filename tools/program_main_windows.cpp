@@ -15,6 +15,7 @@ int wmain(int argc, wchar_t** argv) {
     arguments.push_back(seedcraft::platform::Utf8FromWide(argv[i]));
   }
   std::vector<char*> pointers;
+  pointers.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) {
     pointers.push_back(argument.data());
   }
