@@ -2,6 +2,7 @@
 // succeed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/hex_text.h"
@@ -98,6 +99,27 @@ TEST(LoadOutOfMemory, TheInfoHashCoversOnlyWhatWasReadBeforeTheHashArrayFailed) 
   const std::string read = head.substr(std::string("d4:info").size()) + "6:pieces";
   EXPECT_EQ(record.infoHash,
             ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(read.data()), read.size())));
+}
+
+// Memory that runs out after a large "pieces" string, while its bytes are still being hashed on
+// a thread of their own: the failure leaves the walk by an exception, which must wait for that
+// thread on its way out, and the load fails with the code.
+TEST(LoadOutOfMemory, AFailureAfterTheHashesEndsTheirHashingFirst) {
+  constexpr int kHashes = 500'000;
+  const std::string bytes = "d4:infod6:lengthi" + std::to_string(std::int64_t{16384} * kHashes) +
+                            "e4:name1:a12:piece lengthi16384e" + Pieces(kHashes) +
+                            "7:comment4000000:" + std::string(4'000'000, 'c') + "ee";
+  testing::TempDir dir;
+  const std::string path = dir.WriteFile("t.torrent", bytes);
+  for (int run = 0; run < 5; ++run) {
+    TorrentInfo record;
+    // The buffer and the hash array are had; the comment's text is not.
+    testing::FailAllocationsFrom(1'000'000, 2);
+    const bool loaded = LoadTorrent(path, record);
+    testing::FailAllocationsFrom(0);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(record.error, Code(LoadError::NoMemoryForData));
+  }
 }
 
 }  // namespace

@@ -823,6 +823,16 @@ TEST(CreationJob, MakesTheLargestTorrentThatLoadsAndRefusesOneByteMore) {
          return dir.Path("folder");
        },
        16384, 1},
+      // Names of two-byte letters, counted as the bytes they are written in; no tracker.
+      {"a folder of Cyrillic names", true,
+       [](const testing::TempDir& dir) {
+         // Папка/файл and Папка/д/б
+         const std::string folder = "\u041f\u0430\u043f\u043a\u0430";
+         dir.WriteFile(folder + "/\u0444\u0430\u0439\u043b", Patterned(20000, 3));
+         dir.WriteFile(folder + "/\u0434/\u0431", Patterned(5, 4));
+         return dir.Path(folder);
+       },
+       0, 0},
       // 601 digests: "pieces" has a five-digit length.
       {"a file of 601 pieces", false,
        [](const testing::TempDir& dir) { return MakeSparseFile(dir, "zeros", 600 * 16384 + 1); },
