@@ -74,12 +74,8 @@ std::string_view KeptInfo(const TorrentInfo& record) {
   return info;
 }
 
-// A file of the kept info dictionary alone, followed by the loader's padding.
-std::string AloneInAFile(std::string_view info) {
-  std::string file = "d4:info" + std::string(info) + "e";
-  file.append(kLoadPadding, '\0');
-  return file;
-}
+// A file of the kept info dictionary alone.
+std::string AloneInAFile(std::string_view info) { return "d4:info" + std::string(info) + "e"; }
 
 // Whether a file of the kept info dictionary alone would load. The lenient reading may have
 // taken files, lengths or hashes from outside the dictionary, which a save does not write; the
@@ -87,7 +83,7 @@ std::string AloneInAFile(std::string_view info) {
 bool LoadsAlone(std::string_view info) {
   const std::string file = AloneInAFile(info);
   return WouldLoad(reinterpret_cast<const std::uint8_t*>(file.data()),
-                   static_cast<std::int64_t>(file.size() - kLoadPadding));
+                   static_cast<std::int64_t>(file.size()));
 }
 
 // Whether the kept info dictionary holds keys of the top-level fields (the lenient reading
@@ -97,7 +93,7 @@ bool FeedsTopLevelFields(std::string_view info) {
   const std::string file = AloneInAFile(info);
   TorrentInfo alone;
   DecodeTorrent(reinterpret_cast<const std::uint8_t*>(file.data()),
-                static_cast<std::int64_t>(file.size() - kLoadPadding), alone);
+                static_cast<std::int64_t>(file.size()), alone);
   return !alone.announce.empty() || !alone.announceList.empty() || !alone.comment.empty() ||
          !alone.createdBy.empty() || !alone.publisher.empty() || !alone.publisherUrl.empty() ||
          alone.creationDate != 0;
