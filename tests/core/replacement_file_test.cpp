@@ -397,24 +397,43 @@ INSTANTIATE_TEST_SUITE_P(
 // written in place; a rename that fails otherwise fails the save.
 // A writer whose temporary file lost its name (a cleaner took it while the writer's lock was
 // not seen) and whose name another file took since neither commits that file over the target
-// nor removes it.
+// nor removes it, also when the name is taken while the commit closes the writer's file.
+struct NameTakenAtTheClose : NoUnnamedFiles {
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    const bool closed = FileIo::Close(handle, error);
+    if (!name.empty()) {
+      ::unlink(name.c_str());
+      std::ofstream(name) << "another writer's";
+      name.clear();
+    }
+    return closed;
+  }
+  std::string name;  // taken at the next close
+};
+
 TEST(ReplacementFile, AWriterWhoseTemporaryNameWasTakenLeavesTheNewOwnersFileAlone) {
-  NoUnnamedFiles io;
+  NameTakenAtTheClose io;
   platform::ScopedFileIo scoped(io);
-  for (const bool commit : {true, false}) {
-    SCOPED_TRACE(commit ? "commit" : "discard");
+  enum class Taken { BeforeTheCommit, BeforeTheDiscard, AtTheCommitsClose };
+  for (const Taken taken :
+       {Taken::BeforeTheCommit, Taken::BeforeTheDiscard, Taken::AtTheCommitsClose}) {
+    SCOPED_TRACE(static_cast<int>(taken));
     TempDir dir;
     const std::string target = dir.WriteFile("t.torrent", "old");
     platform::NewFile writer;
     ASSERT_TRUE(writer.Create(target));
     const std::string name = writer.temporaryPath();
     ASSERT_TRUE(writer.file().Write("ours", 4));
-    ASSERT_EQ(::unlink(name.c_str()), 0);
-    std::ofstream(name) << "another writer's";
-    if (commit) {
-      EXPECT_FALSE(writer.Commit());
+    if (taken == Taken::AtTheCommitsClose) {
+      io.name = name;
     } else {
+      ASSERT_EQ(::unlink(name.c_str()), 0);
+      std::ofstream(name) << "another writer's";
+    }
+    if (taken == Taken::BeforeTheDiscard) {
       writer.Discard();
+    } else {
+      EXPECT_FALSE(writer.Commit());
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(ReadFile(name), "another writer's");
