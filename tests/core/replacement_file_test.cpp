@@ -567,6 +567,41 @@ TEST(ReplacementFile, AFailedInPlaceWriteOfANewFileLeavesAFileThatTookItsName) {
   }
 }
 
+// A write in place whose last close fails is undone through the name, but only in the file it
+// wrote: a file that another program saved under the name meanwhile keeps its bytes.
+struct ClosedAfterAnotherSave : platform::FileIo {
+  bool Sync(platform::NativeHandle handle, platform::FileError& error) override {
+    synced = true;
+    return FileIo::Sync(handle, error);
+  }
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    FileIo::Close(handle, error);
+    if (!synced || theirs.empty()) {
+      return true;
+    }
+    std::ofstream(theirs) << "another program's";
+    EXPECT_EQ(::rename(theirs.c_str(), target.c_str()), 0);
+    theirs.clear();
+    error = platform::FileError::Failed;
+    return false;
+  }
+  std::string target;
+  std::string theirs;
+  bool synced = false;
+};
+
+TEST(ReplacementFile, AnInPlaceWriteWhoseCloseFailsLeavesAFileSavedOverItAlone) {
+  TempDir dir;
+  ClosedAfterAnotherSave io;
+  io.target = dir.WriteFile("t.torrent", "old");
+  io.theirs = dir.Path("theirs");
+  platform::ScopedFileIo scoped(io);
+  platform::FileReplacement replacement;
+  ASSERT_TRUE(replacement.CreateInPlace(io.target));
+  EXPECT_FALSE(replacement.Commit("ours"));
+  EXPECT_EQ(ReadFile(io.target), "another program's");
+}
+
 // Writes `text` over the file at `path` where it is, as another program does, and dates it back
 // to a fixed time.
 void WrittenByOthers(const std::string& path, const std::string& text) {
