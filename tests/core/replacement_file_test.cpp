@@ -825,27 +825,37 @@ TEST(ReplacementFile, ASaveKeepsTheOwnerGroupAndModeOfAFileItMayNotHandOver) {
       {"a sticky folder, another user's file", 01777, kOwner, kShared, 0666, kSaver},
       {"the user's own file of a group the user is not in", 0777, kSaver, kShared, 0646, kSaver},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    const std::string folder = dir.MakeFolder("shared");
-    ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    const std::string target = dir.WriteFile("shared/t.torrent", Written(Record(20, "old")));
-    ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
-    ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
-    const gid_t saverGroup = c.saver == c.fileOwner ? 4545 : kShared;
-    EXPECT_TRUE(SavedAs(c.saver, saverGroup, [&] {
-      TorrentInfo record = Record(30, "new");
-      return WriteTorrent(target, record);
-    }));
-    EXPECT_EQ(ReadFile(target), Written(Record(30, "new")));
-    const struct stat after = Stat(target);
-    EXPECT_EQ(after.st_uid, c.fileOwner);
-    EXPECT_EQ(after.st_gid, c.fileGroup);
-    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
-    EXPECT_EQ(Listing(folder), std::set<std::string>{"t.torrent"});
+  // A creation streams into a file of its own and writes the complete bytes in place at the end.
+  for (const bool creation : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(creation ? "a creation" : "a save");
+      TempDir dir;
+      ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+      const std::string folder = dir.MakeFolder("shared");
+      ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+      const std::string target = dir.WriteFile("shared/t.torrent", Written(Record(20, "old")));
+      ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
+      ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
+      const gid_t saverGroup = c.saver == c.fileOwner ? 4545 : kShared;
+      const std::string created = Written(Record(30, "new"));
+      EXPECT_TRUE(SavedAs(c.saver, saverGroup, [&] {
+        if (creation) {
+          platform::NewFile file;
+          return file.Create(target) && file.file().Write(created.data(), created.size()) &&
+                 file.Commit();
+        }
+        TorrentInfo record = Record(30, "new");
+        return WriteTorrent(target, record);
+      }));
+      EXPECT_EQ(ReadFile(target), created);
+      const struct stat after = Stat(target);
+      EXPECT_EQ(after.st_uid, c.fileOwner);
+      EXPECT_EQ(after.st_gid, c.fileGroup);
+      EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+      EXPECT_EQ(Listing(folder), std::set<std::string>{"t.torrent"});
+    }
   }
 }
 
