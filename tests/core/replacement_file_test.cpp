@@ -877,44 +877,53 @@ std::string Output(const std::string& command) {
 // Access lists and extended attributes go with the new file; a file with other names is written
 // in place, so that every name still shows the same file.
 TEST(ReplacementFile, ASaveKeepsAccessListsExtendedAttributesAndOtherNames) {
-  TempDir dir;
-  const std::string target = dir.WriteFile("t.torrent", Written(Record(20, "old")));
-  const std::string saved = Written(Record(30, "new"));
-  const auto save = [&] {
-    TorrentInfo record = Record(30, "new");
-    return WriteTorrent(target, record);
-  };
+  // A creation streams into a file of its own, which takes what the old one had.
+  for (const bool creation : {false, true}) {
+    SCOPED_TRACE(creation ? "a creation" : "a save");
+    TempDir dir;
+    const std::string target = dir.WriteFile("t.torrent", Written(Record(20, "old")));
+    const std::string saved = Written(Record(30, "new"));
+    const auto save = [&] {
+      if (creation) {
+        platform::NewFile file;
+        return file.Create(target) && file.file().Write(saved.data(), saved.size()) &&
+               file.Commit();
+      }
+      TorrentInfo record = Record(30, "new");
+      return WriteTorrent(target, record);
+    };
 
-  const std::string acl = "setfacl -m u:4242:rw,g:4444:r " + target + " 2>&1";
-  if (Output(acl).empty() && std::system(acl.c_str()) == 0) {
-    const std::string getfacl = "getfacl --omit-header " + target + " 2>/dev/null";
-    const std::string before = Output(getfacl);
-    ASSERT_NE(before.find("user:4242:rw-"), std::string::npos) << before;
+    const std::string acl = "setfacl -m u:4242:rw,g:4444:r " + target + " 2>&1";
+    if (Output(acl).empty() && std::system(acl.c_str()) == 0) {
+      const std::string getfacl = "getfacl --omit-header " + target + " 2>/dev/null";
+      const std::string before = Output(getfacl);
+      ASSERT_NE(before.find("user:4242:rw-"), std::string::npos) << before;
+      ASSERT_TRUE(save());
+      EXPECT_EQ(Output(getfacl), before);
+      EXPECT_EQ(ReadFile(target), saved);
+    } else {
+      ADD_FAILURE() << "setfacl (package acl) cannot set an access list here: " << Output(acl);
+    }
+
+    const char note[] = "kept";
+    if (::setxattr(target.c_str(), "user.note", note, sizeof note, 0) == 0) {
+      ASSERT_TRUE(save());
+      char got[16] = {};
+      EXPECT_EQ(::getxattr(target.c_str(), "user.note", got, sizeof got),
+                static_cast<ssize_t>(sizeof note));
+      EXPECT_STREQ(got, note);
+    } else {
+      std::printf("user.* extended attributes untested: %s\n", std::strerror(errno));
+    }
+
+    const std::string other = dir.Path("other name");
+    std::filesystem::create_hard_link(target, other);
+    dir.WriteFile("t.torrent", Written(Record(20, "old")));
     ASSERT_TRUE(save());
-    EXPECT_EQ(Output(getfacl), before);
-    EXPECT_EQ(ReadFile(target), saved);
-  } else {
-    ADD_FAILURE() << "setfacl (package acl) cannot set an access list here: " << Output(acl);
+    EXPECT_EQ(ReadFile(other), saved);
+    EXPECT_EQ(Stat(other).st_ino, Stat(target).st_ino);
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
   }
-
-  const char note[] = "kept";
-  if (::setxattr(target.c_str(), "user.note", note, sizeof note, 0) == 0) {
-    ASSERT_TRUE(save());
-    char got[16] = {};
-    EXPECT_EQ(::getxattr(target.c_str(), "user.note", got, sizeof got),
-              static_cast<ssize_t>(sizeof note));
-    EXPECT_STREQ(got, note);
-  } else {
-    std::printf("user.* extended attributes untested: %s\n", std::strerror(errno));
-  }
-
-  const std::string other = dir.Path("other name");
-  std::filesystem::create_hard_link(target, other);
-  dir.WriteFile("t.torrent", Written(Record(20, "old")));
-  ASSERT_TRUE(save());
-  EXPECT_EQ(ReadFile(other), saved);
-  EXPECT_EQ(Stat(other).st_ino, Stat(target).st_ino);
-  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
 }
 
 }  // namespace
