@@ -293,7 +293,11 @@ class CreationRun {
   Flow Fail(CreateError error, const std::string& file = std::string()) {
     if (job_.error == 0) {
       job_.error = Code(error);
-      job_.errorFile = file;
+      try {
+        job_.errorFile = file;
+      } catch (const std::bad_alloc&) {
+        // Also a failure at the commit, outside the run's own catch, is told by its code.
+      }
     }
     return Flow::Failed;
   }

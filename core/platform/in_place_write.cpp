@@ -93,10 +93,15 @@ bool InPlaceWrite::Commit(std::string_view bytes) {
     return false;
   }
   if (!file_.Close()) {
-    // The handle is gone, and with it the certainty that the new bytes arrived.
+    // The handle is gone, and with it the certainty that the new bytes arrived. The old ones go
+    // back only into the file they came from: another may have taken the name since.
     NativeHandle handle{};
     if (io.Open(target_, FileAccess::Write, handle, error)) {
       file_.Adopt(handle);
+      FileIdentity reopened;
+      if (!io.Identify(handle, reopened, error) || reopened != identity_) {
+        file_.Close();
+      }
     }
     Discard();
     return false;

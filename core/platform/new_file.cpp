@@ -30,29 +30,34 @@ bool NewFile::Create(const std::string& target) {
 }
 
 bool NewFile::Commit() {
+  bool committed = false;
+  try {
+    committed = PutInPlace();
+  } catch (const std::bad_alloc&) {
+    // The names of the files and the bytes of a write in place cost memory; without it the
+    // target keeps what it held.
+  }
+  Discard();
+  return committed;
+}
+
+bool NewFile::PutInPlace() {
   FileError error = FileError::None;
   if (!temporary_.Complete()) {
-    Discard();
     return false;
   }
   if (!inPlace_ && temporary_.Replace(error)) {
     return true;
   }
-  const bool written = (inPlace_ || error == FileError::AccessDenied) && CommitInPlace();
-  Discard();
-  return written;
+  return (inPlace_ || error == FileError::AccessDenied) && CommitInPlace();
 }
 
 bool NewFile::CommitInPlace() {
   // The complete new file stays beside the target, still marked as a live writer's, until its
   // bytes are in place: a kill during the write in place leaves it whole.
-  try {
-    std::string bytes;
-    InPlaceWrite write;
-    return temporary_.Keep(&bytes) && write.Create(target_) && write.Commit(bytes);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::string bytes;
+  InPlaceWrite write;
+  return temporary_.Keep(&bytes) && write.Create(target_) && write.Commit(bytes);
 }
 
 void NewFile::Discard() {

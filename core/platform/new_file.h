@@ -35,6 +35,7 @@ class NewFile {
   void Discard();
 
  private:
+  bool PutInPlace();
   bool CommitInPlace();
 
   TemporaryFile temporary_;

@@ -180,9 +180,10 @@ bool TemporaryFile::NameUnnamed() {
 
 bool TemporaryFile::Complete() {
   // The name exists only for the moment between the naming and the replace. A name that leads
-  // to another file now would put that file in the target's place.
+  // to another file would put that file in the target's place: it is looked at last, with
+  // nothing but the rename after it.
   return file_.IsOpen() && file_.Sync() && (!unnamed_ || NameUnnamed()) && !path_.empty() &&
-         NamesFile(CurrentFileIo(), path_, identity_) && file_.Close();
+         file_.Close() && NamesFile(CurrentFileIo(), path_, identity_);
 }
 
 bool TemporaryFile::Replace(FileError& error) {

@@ -398,24 +398,43 @@ INSTANTIATE_TEST_SUITE_P(
 // written in place; a rename that fails otherwise fails the save.
 // A writer whose temporary file lost its name (a cleaner took it while the writer's lock was
 // not seen) and whose name another file took since neither commits that file over the target
-// nor removes it.
+// nor removes it, also when the name is taken while the commit closes the writer's file.
+struct NameTakenAtTheClose : NoUnnamedFiles {
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    const bool closed = FileIo::Close(handle, error);
+    if (!name.empty()) {
+      ::unlink(name.c_str());
+      std::ofstream(name) << "another writer's";
+      name.clear();
+    }
+    return closed;
+  }
+  std::string name;  // taken at the next close
+};
+
 TEST(ReplacementFile, AWriterWhoseTemporaryNameWasTakenLeavesTheNewOwnersFileAlone) {
-  NoUnnamedFiles io;
+  NameTakenAtTheClose io;
   platform::ScopedFileIo scoped(io);
-  for (const bool commit : {true, false}) {
-    SCOPED_TRACE(commit ? "commit" : "discard");
+  enum class Taken { BeforeTheCommit, BeforeTheDiscard, AtTheCommitsClose };
+  for (const Taken taken :
+       {Taken::BeforeTheCommit, Taken::BeforeTheDiscard, Taken::AtTheCommitsClose}) {
+    SCOPED_TRACE(static_cast<int>(taken));
     TempDir dir;
     const std::string target = dir.WriteFile("t.torrent", "old");
     platform::NewFile writer;
     ASSERT_TRUE(writer.Create(target));
     const std::string name = writer.temporaryPath();
     ASSERT_TRUE(writer.file().Write("ours", 4));
-    ASSERT_EQ(::unlink(name.c_str()), 0);
-    std::ofstream(name) << "another writer's";
-    if (commit) {
-      EXPECT_FALSE(writer.Commit());
+    if (taken == Taken::AtTheCommitsClose) {
+      io.name = name;
     } else {
+      ASSERT_EQ(::unlink(name.c_str()), 0);
+      std::ofstream(name) << "another writer's";
+    }
+    if (taken == Taken::BeforeTheDiscard) {
       writer.Discard();
+    } else {
+      EXPECT_FALSE(writer.Commit());
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(ReadFile(name), "another writer's");
@@ -547,6 +566,41 @@ TEST(ReplacementFile, AFailedInPlaceWriteOfANewFileLeavesAFileThatTookItsName) {
     }
     EXPECT_EQ(ReadFile(target), "another program's");
   }
+}
+
+// A write in place whose last close fails is undone through the name, but only in the file it
+// wrote: a file that another program saved under the name meanwhile keeps its bytes.
+struct ClosedAfterAnotherSave : platform::FileIo {
+  bool Sync(platform::NativeHandle handle, platform::FileError& error) override {
+    synced = true;
+    return FileIo::Sync(handle, error);
+  }
+  bool Close(platform::NativeHandle handle, platform::FileError& error) override {
+    FileIo::Close(handle, error);
+    if (!synced || theirs.empty()) {
+      return true;
+    }
+    std::ofstream(theirs) << "another program's";
+    EXPECT_EQ(::rename(theirs.c_str(), target.c_str()), 0);
+    theirs.clear();
+    error = platform::FileError::Failed;
+    return false;
+  }
+  std::string target;
+  std::string theirs;
+  bool synced = false;
+};
+
+TEST(ReplacementFile, AnInPlaceWriteWhoseCloseFailsLeavesAFileSavedOverItAlone) {
+  TempDir dir;
+  ClosedAfterAnotherSave io;
+  io.target = dir.WriteFile("t.torrent", "old");
+  io.theirs = dir.Path("theirs");
+  platform::ScopedFileIo scoped(io);
+  platform::FileReplacement replacement;
+  ASSERT_TRUE(replacement.CreateInPlace(io.target));
+  EXPECT_FALSE(replacement.Commit("ours"));
+  EXPECT_EQ(ReadFile(io.target), "another program's");
 }
 
 // Writes `text` over the file at `path` where it is, as another program does, and dates it back
@@ -772,27 +826,37 @@ TEST(ReplacementFile, ASaveKeepsTheOwnerGroupAndModeOfAFileItMayNotHandOver) {
       {"a sticky folder, another user's file", 01777, kOwner, kShared, 0666, kSaver},
       {"the user's own file of a group the user is not in", 0777, kSaver, kShared, 0646, kSaver},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-    const std::string folder = dir.MakeFolder("shared");
-    ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    const std::string target = dir.WriteFile("shared/t.torrent", Written(Record(20, "old")));
-    ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
-    ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
-    const gid_t saverGroup = c.saver == c.fileOwner ? 4545 : kShared;
-    EXPECT_TRUE(SavedAs(c.saver, saverGroup, [&] {
-      TorrentInfo record = Record(30, "new");
-      return WriteTorrent(target, record);
-    }));
-    EXPECT_EQ(ReadFile(target), Written(Record(30, "new")));
-    const struct stat after = Stat(target);
-    EXPECT_EQ(after.st_uid, c.fileOwner);
-    EXPECT_EQ(after.st_gid, c.fileGroup);
-    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
-    EXPECT_EQ(Listing(folder), std::set<std::string>{"t.torrent"});
+  // A creation streams into a file of its own and writes the complete bytes in place at the end.
+  for (const bool creation : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(creation ? "a creation" : "a save");
+      TempDir dir;
+      ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+      const std::string folder = dir.MakeFolder("shared");
+      ASSERT_EQ(::chown(folder.c_str(), 0, kShared), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+      const std::string target = dir.WriteFile("shared/t.torrent", Written(Record(20, "old")));
+      ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileGroup), 0);
+      ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
+      const gid_t saverGroup = c.saver == c.fileOwner ? 4545 : kShared;
+      const std::string created = Written(Record(30, "new"));
+      EXPECT_TRUE(SavedAs(c.saver, saverGroup, [&] {
+        if (creation) {
+          platform::NewFile file;
+          return file.Create(target) && file.file().Write(created.data(), created.size()) &&
+                 file.Commit();
+        }
+        TorrentInfo record = Record(30, "new");
+        return WriteTorrent(target, record);
+      }));
+      EXPECT_EQ(ReadFile(target), created);
+      const struct stat after = Stat(target);
+      EXPECT_EQ(after.st_uid, c.fileOwner);
+      EXPECT_EQ(after.st_gid, c.fileGroup);
+      EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+      EXPECT_EQ(Listing(folder), std::set<std::string>{"t.torrent"});
+    }
   }
 }
 
@@ -814,44 +878,53 @@ std::string Output(const std::string& command) {
 // Access lists and extended attributes go with the new file; a file with other names is written
 // in place, so that every name still shows the same file.
 TEST(ReplacementFile, ASaveKeepsAccessListsExtendedAttributesAndOtherNames) {
-  TempDir dir;
-  const std::string target = dir.WriteFile("t.torrent", Written(Record(20, "old")));
-  const std::string saved = Written(Record(30, "new"));
-  const auto save = [&] {
-    TorrentInfo record = Record(30, "new");
-    return WriteTorrent(target, record);
-  };
+  // A creation streams into a file of its own, which takes what the old one had.
+  for (const bool creation : {false, true}) {
+    SCOPED_TRACE(creation ? "a creation" : "a save");
+    TempDir dir;
+    const std::string target = dir.WriteFile("t.torrent", Written(Record(20, "old")));
+    const std::string saved = Written(Record(30, "new"));
+    const auto save = [&] {
+      if (creation) {
+        platform::NewFile file;
+        return file.Create(target) && file.file().Write(saved.data(), saved.size()) &&
+               file.Commit();
+      }
+      TorrentInfo record = Record(30, "new");
+      return WriteTorrent(target, record);
+    };
 
-  const std::string acl = "setfacl -m u:4242:rw,g:4444:r " + target + " 2>&1";
-  if (Output(acl).empty() && std::system(acl.c_str()) == 0) {
-    const std::string getfacl = "getfacl --omit-header " + target + " 2>/dev/null";
-    const std::string before = Output(getfacl);
-    ASSERT_NE(before.find("user:4242:rw-"), std::string::npos) << before;
+    const std::string acl = "setfacl -m u:4242:rw,g:4444:r " + target + " 2>&1";
+    if (Output(acl).empty() && std::system(acl.c_str()) == 0) {
+      const std::string getfacl = "getfacl --omit-header " + target + " 2>/dev/null";
+      const std::string before = Output(getfacl);
+      ASSERT_NE(before.find("user:4242:rw-"), std::string::npos) << before;
+      ASSERT_TRUE(save());
+      EXPECT_EQ(Output(getfacl), before);
+      EXPECT_EQ(ReadFile(target), saved);
+    } else {
+      ADD_FAILURE() << "setfacl (package acl) cannot set an access list here: " << Output(acl);
+    }
+
+    const char note[] = "kept";
+    if (::setxattr(target.c_str(), "user.note", note, sizeof note, 0) == 0) {
+      ASSERT_TRUE(save());
+      char got[16] = {};
+      EXPECT_EQ(::getxattr(target.c_str(), "user.note", got, sizeof got),
+                static_cast<ssize_t>(sizeof note));
+      EXPECT_STREQ(got, note);
+    } else {
+      std::printf("user.* extended attributes untested: %s\n", std::strerror(errno));
+    }
+
+    const std::string other = dir.Path("other name");
+    std::filesystem::create_hard_link(target, other);
+    dir.WriteFile("t.torrent", Written(Record(20, "old")));
     ASSERT_TRUE(save());
-    EXPECT_EQ(Output(getfacl), before);
-    EXPECT_EQ(ReadFile(target), saved);
-  } else {
-    ADD_FAILURE() << "setfacl (package acl) cannot set an access list here: " << Output(acl);
+    EXPECT_EQ(ReadFile(other), saved);
+    EXPECT_EQ(Stat(other).st_ino, Stat(target).st_ino);
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
   }
-
-  const char note[] = "kept";
-  if (::setxattr(target.c_str(), "user.note", note, sizeof note, 0) == 0) {
-    ASSERT_TRUE(save());
-    char got[16] = {};
-    EXPECT_EQ(::getxattr(target.c_str(), "user.note", got, sizeof got),
-              static_cast<ssize_t>(sizeof note));
-    EXPECT_STREQ(got, note);
-  } else {
-    std::printf("user.* extended attributes untested: %s\n", std::strerror(errno));
-  }
-
-  const std::string other = dir.Path("other name");
-  std::filesystem::create_hard_link(target, other);
-  dir.WriteFile("t.torrent", Written(Record(20, "old")));
-  ASSERT_TRUE(save());
-  EXPECT_EQ(ReadFile(other), saved);
-  EXPECT_EQ(Stat(other).st_ino, Stat(target).st_ino);
-  EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"other name", "t.torrent"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/platform/new_file.h"
 #include "core/torrent_info.h"
 #include "creator/creation_job.h"
 #include "tests/support/failing_allocations.h"
@@ -60,6 +61,63 @@ TEST(CreationJobOutOfMemory, ReportsTheCodeAndKeepsTheOldOutput) {
                             std::filesystem::directory_iterator()),
               2)
         << c.what;
+  }
+}
+
+// Memory that runs out as the complete file goes to its place (the temporary file's name is the
+// longest block then) fails the run like any failed commit: no exception leaves the worker, and
+// the old output stays with nothing beside it.
+TEST(CreationJobOutOfMemory, AtTheCommitFailsTheRunAndKeepsTheOldOutput) {
+  testing::TempDir dir;
+  const std::string folder(150, 'f');
+  dir.WriteFile(folder + "/content.bin", "12345");
+  const std::string torrent = dir.WriteFile(folder + "/old.torrent", "old");
+  CreationJob job;
+  ResetCreationJob(job);
+  job.contentPath = dir.Path(folder + "/content.bin");
+  job.torrentPath = torrent;
+  job.progress = [&](const std::string&, float percent) {
+    if (percent >= 100.0f) {
+      testing::FailAllocationsFrom(torrent.size() + 1);
+    }
+  };
+  const bool done = RunCreationJob(job, [] { return std::int64_t{0}; });
+  testing::FailAllocationsFrom(0);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(job.error, Code(CreateError::CreateFailed));
+  EXPECT_EQ(testing::ReadFile(torrent), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path(folder)),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+// Whether the commit of a creation's file ran out of memory before or after its rename, its
+// answer tells what the target holds, and nothing is left beside it.
+TEST(CreationJobOutOfMemory, ACommitAnswersWhatTheTargetHolds) {
+  struct NoUnnamedFiles : platform::FileIo {
+    bool CreateUnnamed(const std::string&, platform::NewFileAccess, platform::NativeHandle&,
+                       platform::FileError& error) override {
+      error = platform::FileError::Unsupported;
+      return false;
+    }
+  };
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    testing::TempDir dir;
+    const std::string target = dir.WriteFile("t.torrent", "old");
+    NoUnnamedFiles noUnnamed;
+    platform::FileIo real;
+    platform::ScopedFileIo scoped(unnamed ? real : static_cast<platform::FileIo&>(noUnnamed));
+    platform::NewFile creation;
+    ASSERT_TRUE(creation.Create(target));
+    ASSERT_TRUE(creation.file().Write("new", 3));
+    testing::FailAllocationsFrom(1);
+    const bool committed = creation.Commit();
+    testing::FailAllocationsFrom(0);
+    EXPECT_EQ(testing::ReadFile(target), committed ? "new" : "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 

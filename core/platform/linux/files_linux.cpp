@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "core/platform/files.h"
 #include "core/platform/path.h"
@@ -356,7 +357,11 @@ bool FileIo::Replace(const std::string& from, const std::string& to, FileError& 
   if (::rename(from.c_str(), to.c_str()) != 0) {
     return Failed(error);
   }
-  SyncFolder(FolderOf(to));
+  try {
+    SyncFolder(FolderOf(to));
+  } catch (const std::bad_alloc&) {
+    // The file is in its place already; only the durability of its name is left to chance.
+  }
   return true;
 }
 
