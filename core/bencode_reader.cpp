@@ -255,7 +255,10 @@ struct Walk {
   // The digest of the innermost info dictionary open, in a walk that stores what it reads.
   InfoDigest* openInfo = nullptr;
 
-  // A refused "pieces" string ends the walk at its start, as if it had not been read.
+  // A refused "pieces" string ends the walk at its start, as if it had not been read. Where the
+  // data ends right after a container opened, the walk reads the first zero byte of the padding
+  // that follows the data, a byte that starts no token: an info dictionary cut short there is
+  // hashed with it.
   std::optional<std::size_t> stoppedAt;
 
   std::int64_t position() const { return Index(stoppedAt.value_or(tokens.position())); }
@@ -442,6 +445,7 @@ void DecodeLevel(Walk& walk, Type containerType, const std::string& key, Level l
   for (;;) {
     if (!walk.tokens.Next(token)) {
       walk.failed = true;
+      if (token.start == walk.data.size()) walk.stoppedAt = token.start + 1;
       return;
     }
     const bool filesMarkerBefore = afterFilesMarker;
