@@ -349,6 +349,9 @@ TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
   EXPECT_EQ(list.record.infoHash, "3e38061f3051f5ed6a4922031709d36bda511996");
   // sha1sum over "d" and a zero byte
   EXPECT_EQ(Decode("d4:infod").record.infoHash, "a02431cf7c501a5b368c91e41283419d8fa9fb03");
+  // So too inside a value stepped over. sha1sum over "d6:lengthi5e9:file treed" and a zero byte
+  EXPECT_EQ(Decode("d4:infod6:lengthi5e9:file treed").record.infoHash,
+            "a2acc289b66d868081b734819b9aa89ca83c200a");
 }
 
 // A large info dictionary is hashed in two parts, the second part after the "pieces" string;
