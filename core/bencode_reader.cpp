@@ -259,6 +259,14 @@ struct Walk {
   std::optional<std::size_t> stoppedAt;
 
   std::int64_t position() const { return Index(stoppedAt.value_or(tokens.position())); }
+
+  // Ends the walk at a fault of the tokenizer. Where the data ends right after a container
+  // opened, the walk has read the first zero byte of the padding that follows the data, a byte
+  // that starts no token: an info dictionary cut short there is hashed with it.
+  void TokenizerFailed() {
+    failed = true;
+    if (tokens.EndedWhereATokenWasDue()) stoppedAt = tokens.position() + 1;
+  }
 };
 
 void Apply(Walk& walk, const std::string& key, KeyValue value, bool& entryAdded) {
@@ -441,14 +449,14 @@ void DecodeLevel(Walk& walk, Type containerType, const std::string& key, Level l
 
   for (;;) {
     if (!walk.tokens.Next(token)) {
-      walk.failed = true;
+      walk.TokenizerFailed();
       return;
     }
     const bool filesMarkerBefore = afterFilesMarker;
     afterFilesMarker = false;
     if (token.type == Type::End) return;
     if (skipPending) {
-      if (!walk.tokens.SkipMembers(token)) walk.failed = true;
+      if (!walk.tokens.SkipMembers(token)) walk.TokenizerFailed();
       skipPending = false;
     } else if (token.type == Type::Dictionary || token.type == Type::List) {
       const bool infoValue = token.type == Type::Dictionary && infoStart > 0 &&

@@ -13,12 +13,12 @@ namespace seedcraft {
 // level.
 inline constexpr int kMaxDepth = 19;
 
-// Walks the `size` bytes at `data` from the top level, applying key/value pairs to `record`;
-// false where the walk fails. The values of the v2 keys "file tree" and "piece layers" are
-// stepped over whole, so a hybrid torrent reads as its v1 view. Into record.loaded go the range
-// of the info dictionary that clients read (the first top-level one under "info" spelt so) and
-// the pairs of the top-level, the info and the files' dictionaries that fed no field, for a save
-// to write back.
+// Walks the `size` bytes at `data`, followed by the loader's zero padding, from the top level,
+// applying key/value pairs to `record`; false where the walk fails. The values of the v2 keys
+// "file tree" and "piece layers" are stepped over whole, so a hybrid torrent reads as its v1
+// view. Into record.loaded go the range of the info dictionary that clients read (the first
+// top-level one under "info" spelt so) and the pairs of the top-level, the info and the files'
+// dictionaries that fed no field, for a save to write back.
 bool DecodeTorrent(const std::uint8_t* data, std::int64_t size, TorrentInfo& record);
 
 // What a check of loadability learns in place of the piece hashes and the info hash.

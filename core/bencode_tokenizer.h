@@ -59,6 +59,11 @@ class BencodeTokenizer {
 
   std::size_t position() const { return next_; }
   bool AtEnd() const { return next_ == bytes_.size(); }
+  // Whether the lenient form failed at the end of the bytes for want of a token: at the start, or
+  // right after a container opened.
+  bool EndedWhereATokenWasDue() const {
+    return failed_ && lenient_ && tokenDue_ && next_ == bytes_.size();
+  }
 
  private:
   // The lenient form's longest integer body and length prefix.

@@ -341,6 +341,17 @@ TEST(BencodeReader, InfoHashCoversTheRawBytesOfADictionaryValueOnly) {
   // extends the hashed bytes from the same start.
   // sha1sum over "dede"
   EXPECT_EQ(Decode("d4:infodedee").record.infoHash, "8e65e20d4b7140a2e6ed067933d596228e46d380");
+  // The data ends right after a container opened: the walk fails on the first zero byte of the
+  // padding, which the info dictionary that it cuts short is hashed with.
+  // sha1sum over "d6:lengthi5e1:xl" and a zero byte
+  const Walk list = Decode("d4:infod6:lengthi5e1:xl");
+  EXPECT_TRUE(list.failed);
+  EXPECT_EQ(list.record.infoHash, "3e38061f3051f5ed6a4922031709d36bda511996");
+  // sha1sum over "d" and a zero byte
+  EXPECT_EQ(Decode("d4:infod").record.infoHash, "a02431cf7c501a5b368c91e41283419d8fa9fb03");
+  // So too inside a value stepped over. sha1sum over "d6:lengthi5e9:file treed" and a zero byte
+  EXPECT_EQ(Decode("d4:infod6:lengthi5e9:file treed").record.infoHash,
+            "a2acc289b66d868081b734819b9aa89ca83c200a");
 }
 
 // A large info dictionary is hashed in two parts, the second part after the "pieces" string;
@@ -370,6 +381,8 @@ TEST(BencodeReader, InfoHashOfALargeInfoDictionary) {
        "d" + file + pieces + "\n", true},
       {"the data ends inside it", "d4:infod" + file + pieces + "1:xi5e",
        "d" + file + pieces + "1:xi5e", false},
+      {"the data ends right after a list opened", "d4:infod" + file + pieces + "1:xl",
+       "d" + file + pieces + "1:xl" + std::string(1, '\0'), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
