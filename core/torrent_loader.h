@@ -11,8 +11,7 @@ namespace seedcraft {
 // A .torrent file loads only when it is smaller than this many bytes (and not empty).
 inline constexpr std::int64_t kTorrentFileSizeLimit = 20'000'000;
 
-// Zero bytes the loader puts after the data of a .torrent file in memory. The decoding reads no
-// byte past the data, so the padding is only a margin.
+// Zero bytes that must follow the data of a .torrent file in memory.
 inline constexpr std::size_t kLoadPadding = 10;
 
 // Resets `record`, reads the .torrent file at `fileName` and fills the record. On failure the
@@ -20,7 +19,8 @@ inline constexpr std::size_t kLoadPadding = 10;
 // On success it also keeps the file's bytes, for a save that writes back what it does not change.
 bool LoadTorrent(const std::string& fileName, TorrentInfo& record);
 
-// Whether LoadTorrent would load a file of the `size` bytes at `data`: the same size bounds, decoding and checks, with the piece hashes only counted, so
+// Whether LoadTorrent would load a file of the `size` bytes at `data`, followed by kLoadPadding
+// zero bytes: the same size bounds, decoding and checks, with the piece hashes only counted, so
 // that a writer can tell cheaply whether a file would load before it puts the file in place.
 bool WouldLoad(const std::uint8_t* data, std::int64_t size);
 

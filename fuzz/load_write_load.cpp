@@ -74,8 +74,12 @@ std::string_view KeptInfo(const TorrentInfo& record) {
   return info;
 }
 
-// A file of the kept info dictionary alone.
-std::string AloneInAFile(std::string_view info) { return "d4:info" + std::string(info) + "e"; }
+// A file of the kept info dictionary alone, followed by the loader's padding.
+std::string AloneInAFile(std::string_view info) {
+  std::string file = "d4:info" + std::string(info) + "e";
+  file.append(kLoadPadding, '\0');
+  return file;
+}
 
 // Whether a file of the kept info dictionary alone would load. The lenient reading may have
 // taken files, lengths or hashes from outside the dictionary, which a save does not write; the
@@ -83,7 +87,7 @@ std::string AloneInAFile(std::string_view info) { return "d4:info" + std::string
 bool LoadsAlone(std::string_view info) {
   const std::string file = AloneInAFile(info);
   return WouldLoad(reinterpret_cast<const std::uint8_t*>(file.data()),
-                   static_cast<std::int64_t>(file.size()));
+                   static_cast<std::int64_t>(file.size() - kLoadPadding));
 }
 
 // Whether the kept info dictionary holds keys of the top-level fields (the lenient reading
@@ -93,7 +97,7 @@ bool FeedsTopLevelFields(std::string_view info) {
   const std::string file = AloneInAFile(info);
   TorrentInfo alone;
   DecodeTorrent(reinterpret_cast<const std::uint8_t*>(file.data()),
-                static_cast<std::int64_t>(file.size()), alone);
+                static_cast<std::int64_t>(file.size() - kLoadPadding), alone);
   return !alone.announce.empty() || !alone.announceList.empty() || !alone.comment.empty() ||
          !alone.createdBy.empty() || !alone.publisher.empty() || !alone.publisherUrl.empty() ||
          alone.creationDate != 0;
