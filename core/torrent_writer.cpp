@@ -445,8 +445,8 @@ bool EveryRebuiltFileHasAPath(const TorrentInfo& record) {
                      });
 }
 
-// The file in `bytes`, checked by the loader over the zero bytes it reads behind them, which then
-// stay in the string's spare room: whatever goes to a file has already loaded.
+// The file in `bytes`, checked by the loader over the zero bytes it reads behind them: whatever
+// goes to a file has already loaded.
 bool ComposeChecked(const TorrentInfo& record, const DigestBuffer& digests, const KeptParts& kept,
                     std::string& bytes) {
   bytes.clear();
@@ -459,9 +459,11 @@ bool ComposeChecked(const TorrentInfo& record, const DigestBuffer& digests, cons
   static constexpr char kPadding[kLoadPadding] = {};
   out.Write(kPadding, sizeof kPadding);
   if (!out.Flush()) return false;
-  bytes.resize(bytes.size() - kLoadPadding);
-  return WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                   static_cast<std::int64_t>(bytes.size()));
+  const std::size_t size = bytes.size() - kLoadPadding;
+  const bool loads =
+      WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int64_t>(size));
+  bytes.resize(size);
+  return loads;
 }
 
 // Whether clients read the info dictionary `info` as a folder's: it holds a list under "files".
