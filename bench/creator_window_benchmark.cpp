@@ -21,8 +21,8 @@
 #include "creator/creation_job.h"
 #include "creator/creator_inputs.h"
 #include "creator/qt/creator_window.h"
-#include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
+#include "gui/qt/application_setup.h"
 #include "gui/qt/qt_ui_loop.h"
 #include "program_version.h"
 

@@ -41,8 +41,9 @@ using seedcraft::bench::Timing;
 // letter in one tier.
 std::string ManyTrackersTorrent(int& trackers) {
   const std::string head = "d13:announce-listll";
-  const std::string tail = "ee4:infod6:lengthi1e4:name1:a12:piece lengthi16384e6:pieces20:" +
-                           std::string(20, 'x') + "ee";
+  const std::string tail =
+      "ee4:infod6:lengthi1e4:name1:a12:piece lengthi16384e6:pieces20:" + std::string(20, 'x') +
+      "ee";
   trackers = static_cast<int>((19999999 - head.size() - tail.size()) / 3);
   std::string bytes = head;
   bytes.reserve(20000000);
@@ -82,15 +83,17 @@ for _ in range(int(sys.argv[2])):
 print(statistics.median(times), min(times))
 )";
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), QString::fromLatin1(kScript), path, QString::number(repeats)});
+  python.start(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"), QString::fromLatin1(kScript), path, QString::number(repeats)});
   if (!python.waitForFinished(600000) || python.exitCode() != 0) {
     std::printf("libtorrent torrent_info: not available\n");
     return;
   }
   const QStringList figures = QString::fromUtf8(python.readAllStandardOutput()).split(u' ');
   if (figures.size() == 2) {
-    Print("libtorrent torrent_info (Python binding)", {figures[0].toDouble(), figures[1].toDouble()});
+    Print("libtorrent torrent_info (Python binding)",
+          {figures[0].toDouble(), figures[1].toDouble()});
   }
 }
 
@@ -107,8 +110,8 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("many-files.torrent"));
   const std::string bytes = ManyFilesTorrent();
-  std::ofstream(path.toStdString(), std::ios::binary).write(bytes.data(),
-                                                            static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path.toStdString(), std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::printf("torrent of %d files, %zu bytes, %d repeats, %d cores\n", kFileCount, bytes.size(),
               repeats, QThread::idealThreadCount());
 
@@ -118,26 +121,27 @@ int main(int argc, char* argv[]) {
   window.show();
   QApplication::processEvents();
   auto* list = window.findChild<QTableView*>(QStringLiteral("fileList"));
-  const std::vector<Timing> timings = MeasureSideBySide(
-      repeats, {
-                   [&] {
-                     if (!seedcraft::LoadTorrent(path.toStdString(), record)) std::exit(1);
-                   },
-                   [&] {
-                     window.presenter().Open(path.toStdString());
-                     QApplication::processEvents();
-                   },
-                   [&] {
-                     window.presenter().Open(path.toStdString());
-                     QApplication::processEvents();
-                     window.grab();
-                   },
-                   [&] {
-                     list->scrollToTop();
-                     list->scrollToBottom();
-                     window.grab();
-                   },
-               });
+  const std::vector<Timing> timings =
+      MeasureSideBySide(repeats, {
+                                     [&] {
+                                       if (!seedcraft::LoadTorrent(path.toStdString(), record))
+                                         std::exit(1);
+                                     },
+                                     [&] {
+                                       window.presenter().Open(path.toStdString());
+                                       QApplication::processEvents();
+                                     },
+                                     [&] {
+                                       window.presenter().Open(path.toStdString());
+                                       QApplication::processEvents();
+                                       window.grab();
+                                     },
+                                     [&] {
+                                       list->scrollToTop();
+                                       list->scrollToBottom();
+                                       window.grab();
+                                     },
+                                 });
   Print("LoadTorrent alone", timings[0]);
   Print("window: ShowTorrent (load and fill)", timings[1]);
   Print("window: ShowTorrent and paint the window", timings[2]);

@@ -100,8 +100,8 @@ std::uint64_t ReadUnit(OpenContent& content, std::int64_t unit, std::int64_t pie
   for (std::size_t f = 0; f < content.files.size() && begin < end; ++f) {
     const std::int64_t fileEnd = fileBegin + content.sizes[f];
     for (; begin < std::min(end, fileEnd);) {
-      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
-          std::min(end, fileEnd) - begin, seedcraft::kPieceReadSize));
+      const auto want = static_cast<std::size_t>(
+          std::min<std::int64_t>(std::min(end, fileEnd) - begin, seedcraft::kPieceReadSize));
       const std::int64_t got = content.files[f].ReadAt(buffer, want, begin - fileBegin);
       if (got <= 0) {
         std::fprintf(stderr, "hash_driver: read failed\n");
@@ -191,8 +191,8 @@ int main(int argc, char** argv) {
       rounds,
       {[&] {
          ShareOut(processors, pieces, [&](std::int64_t, int thread) {
-           return std::uint64_t{seedcraft::Sha1(hot[thread], static_cast<std::size_t>(
-                                                                 pieceLength))[0]};
+           return std::uint64_t{
+               seedcraft::Sha1(hot[thread], static_cast<std::size_t>(pieceLength))[0]};
          });
        },
        [&] {
@@ -208,8 +208,7 @@ int main(int argc, char** argv) {
        },
        [&] {
          ShareOut(processors, memoryUnits, [&](std::int64_t unit, int) {
-           const std::uint64_t* words =
-               memory.get() + (unit % kUnitsInMemory) * (kMemoryUnit / 8);
+           const std::uint64_t* words = memory.get() + (unit % kUnitsInMemory) * (kMemoryUnit / 8);
            std::uint64_t sum = 0;
            for (std::int64_t i = 0; i < kMemoryUnit / 8; ++i) {
              sum += words[i];

@@ -35,8 +35,8 @@ inline std::string ManyFilesTorrent() {
   return "d8:announce" + Bencoded("http://tracker.example/announce") + "13:announce-listll" +
          Bencoded("http://tracker.example/announce") + Bencoded("udp://tracker.example:6969") +
          "ee7:comment" + Bencoded("benchmark") + "4:infod5:files" + files + "4:name" +
-         Bencoded("many files") + "12:piece lengthi" + std::to_string(kPieceLength) +
-         "e6:pieces" + Bencoded(std::string(static_cast<std::size_t>(20 * pieces), 'x')) + "ee";
+         Bencoded("many files") + "12:piece lengthi" + std::to_string(kPieceLength) + "e6:pieces" +
+         Bencoded(std::string(static_cast<std::size_t>(20 * pieces), 'x')) + "ee";
 }
 
 }  // namespace seedcraft::bench

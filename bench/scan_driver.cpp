@@ -1,8 +1,8 @@
 // Times ScanContent alone on a folder: scan_driver ROUNDS FOLDER. Prints the number of files
 // found, the median and the fastest wall time in seconds, as one JSON object.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -85,8 +85,8 @@ Figures Measure(const QString& text, int repeats,
 }
 
 void Row(const char* what, const QString& text, int repeats) {
-  const Figures document = Measure<QPlainTextEdit>(
-      text, repeats, [](QPlainTextEdit& box, const QString& t) {
+  const Figures document =
+      Measure<QPlainTextEdit>(text, repeats, [](QPlainTextEdit& box, const QString& t) {
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
         box.setPlainText(t);
       });
@@ -127,8 +127,8 @@ int main(int argc, char* argv[]) {
               "key ms", "MiB");
   for (const int lines : {10000, 30000, 100000, 100001, 300000, 1000000}) {
     const QString text = Addresses(lines);
-    const std::string what = std::to_string(lines) + " lines, " +
-                             std::to_string(text.size() / 1000) + " k chars";
+    const std::string what =
+        std::to_string(lines) + " lines, " + std::to_string(text.size() / 1000) + " k chars";
     Row(what.c_str(), text, repeats);
   }
   const QString shortLine = QStringLiteral("udp://a\n");

@@ -16,8 +16,8 @@
 #include "bench/many_files_torrent.h"
 #include "bench/timing.h"
 #include "core/torrent_loader.h"
-#include "editor/editor_presenter.h"
 #include "editor/editor_layout.h"
+#include "editor/editor_presenter.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/win32/program_start.h"
 #include "gui/win32/win32_dialog_service.h"
@@ -40,12 +40,13 @@ void TakeMessages() {
 
 int Run(int argc, char* argv[]) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("seedcraft-bench-" + std::to_string(GetCurrentProcessId()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("seedcraft-bench-" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "many-files.torrent").string();
   const std::string bytes = bench::ManyFilesTorrent();
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::printf("torrent of %d files, %zu bytes, %d repeats\n", bench::kFileCount, bytes.size(),
               repeats);
 
@@ -83,7 +84,8 @@ int Run(int argc, char* argv[]) {
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
-    std::printf("peak working set %.1f MiB\n", static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
+    std::printf("peak working set %.1f MiB\n",
+                static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
   }
   const auto rows = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
   std::filesystem::remove_all(folder);

@@ -195,11 +195,16 @@ bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> keys)
 bool NamesWrittenField(Level level, std::string_view key) {
   switch (level) {
     case Level::Top:
-      return IsOneOf(key, {"announce", "announce-list", "comment", "comment.utf-8", "created by",
-                           "created by.utf-8", "creation date", "encoding", "files", "info",
-                           "length", "name", "path", "piece length", "pieces", "private",
-                           "publisher", "publisher.utf-8", "publisher-url",
-                           "publisher-url.utf-8"});
+      return IsOneOf(key, {"announce",      "announce-list",
+                           "comment",       "comment.utf-8",
+                           "created by",    "created by.utf-8",
+                           "creation date", "encoding",
+                           "files",         "info",
+                           "length",        "name",
+                           "path",          "piece length",
+                           "pieces",        "private",
+                           "publisher",     "publisher.utf-8",
+                           "publisher-url", "publisher-url.utf-8"});
     case Level::Info:
       return IsOneOf(key, {"files", "length", "name", "name.utf-8", "path", "piece length",
                            "pieces", "private", "file tree", "meta version"});
@@ -415,16 +420,15 @@ void DecodeChild(Walk& walk, const BencodeToken& token, const std::string& curre
   walk.clientsInfoRead = true;
   // An info that leaves UTF-16 in effect would make the saved file's keys after it unreadable
   // to the lenient reading.
-  const bool readsAsUtf8 = walk.texts == textsAtInfo &&
-                           (walk.record.encoding == encodingAtInfo ||
-                            walk.record.encoding != TextEncoding::Utf16);
+  const bool readsAsUtf8 =
+      walk.texts == textsAtInfo &&
+      (walk.record.encoding == encodingAtInfo || walk.record.encoding != TextEncoding::Utf16);
   // Its end as the decoders of the field find it: deeper than the walk goes, the walk closes its
   // levels early.
   const std::size_t size =
       WellFormedValueSize(walk.data.substr(static_cast<std::size_t>(infoStart)), kDecoderLevels);
-  record.loaded.info = readsAsUtf8 && size > 0
-                           ? ByteRange{infoStart, static_cast<std::int64_t>(size)}
-                           : ByteRange{};
+  record.loaded.info =
+      readsAsUtf8 && size > 0 ? ByteRange{infoStart, static_cast<std::int64_t>(size)} : ByteRange{};
   record.loaded.infoPairs = std::move(childPairs);
 }
 
@@ -520,8 +524,7 @@ namespace detail {
 
 WalkEnd WalkTorrent(const std::uint8_t* data, std::int64_t size, TorrentInfo& record,
                     bool counting) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data),
-                               static_cast<std::size_t>(size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
   Walk walk(bytes, record, counting);
   DecodeLevel(walk, Type::End, std::string(), Level::Document, nullptr);
   return {.failed = walk.failed, .position = walk.position(), .counted = walk.counted};

@@ -150,8 +150,8 @@ inline char BencodeTokenizer::Letter(char byte) const { return lenient_ ? AsciiL
 
 inline bool BencodeTokenizer::Integer(BencodeToken& token) {
   const std::size_t body = next_ + 1;
-  const std::size_t bodyEnd = lenient_ ? std::min(bytes_.size(), body + kLenientDigits)
-                                       : bytes_.size();
+  const std::size_t bodyEnd =
+      lenient_ ? std::min(bytes_.size(), body + kLenientDigits) : bytes_.size();
   const bool negative = body < bytes_.size() && bytes_[body] == '-';
   const std::size_t digits = negative ? body + 1 : body;
   std::size_t after = digits;

@@ -11,8 +11,9 @@
 namespace seedcraft {
 
 // Collects the many small writes of a bencoded file into 4096-byte blocks, handed to a file,
-// appended to a text in memory, or only counted. The first failure (a failed write, no memory to grow the text)
-// sticks: later writes do nothing and ok() stays false, so a caller checks once at the end.
+// appended to a text in memory, or only counted. The first failure (a failed write, no memory to
+// grow the text) sticks: later writes do nothing and ok() stays false, so a caller checks once at
+// the end.
 class BufferedOutput {
  public:
   static constexpr std::size_t kBufferSize = 4096;

@@ -20,8 +20,8 @@ inline bool MultiplyChecked(std::int64_t a, std::int64_t b, std::int64_t& produc
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   if (a != 0 && b != 0) {
-    const bool fits = a > 0 ? (b > 0 ? a <= kMax / b : b >= kMin / a)
-                            : (b > 0 ? a >= kMin / b : a >= kMax / b);
+    const bool fits =
+        a > 0 ? (b > 0 ? a <= kMax / b : b >= kMin / a) : (b > 0 ? a >= kMin / b : a >= kMax / b);
     if (!fits) {
       return false;
     }

@@ -120,9 +120,8 @@ bool HashPiecesOnThreads(int threadCount, std::int32_t pieceLength, const std::s
   if (progress) {
     progress(std::string(), 0.0f);
   }
-  const bool sizesValid =
-      std::all_of(entries.begin(), entries.end(),
-                  [](const ScanEntry& entry) { return entry.size >= 0; });
+  const bool sizesValid = std::all_of(entries.begin(), entries.end(),
+                                      [](const ScanEntry& entry) { return entry.size >= 0; });
   if (pieceLength <= 0 || !sizesValid) {
     return false;
   }

@@ -123,8 +123,8 @@ PieceStatus PieceReader::ReadEntryBytes(std::size_t entry, std::int64_t from, st
 
 void PieceReader::Cut(const std::uint8_t* bytes, std::size_t size, Cutter& cutter) {
   while (size > 0) {
-    const auto take =
-        static_cast<std::size_t>(std::min(static_cast<std::int64_t>(size), cutter.pieceEnd - cutter.position));
+    const auto take = static_cast<std::size_t>(
+        std::min(static_cast<std::int64_t>(size), cutter.pieceEnd - cutter.position));
     hasher_.Update(bytes, take);
     bytes += take;
     size -= take;

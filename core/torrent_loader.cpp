@@ -113,8 +113,8 @@ bool WouldLoad(const std::uint8_t* data, std::int64_t size) {
 }
 
 bool ValidateTorrent(TorrentInfo& record) {
-  return ValidateDecoded(record, {.pieces = record.info.pieces.size(),
-                                  .infoHashed = !record.infoHash.empty()});
+  return ValidateDecoded(
+      record, {.pieces = record.info.pieces.size(), .infoHashed = !record.infoHash.empty()});
 }
 
 namespace {

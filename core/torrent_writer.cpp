@@ -460,8 +460,8 @@ bool ComposeChecked(const TorrentInfo& record, const DigestBuffer& digests, cons
   out.Write(kPadding, sizeof kPadding);
   if (!out.Flush()) return false;
   const std::size_t size = bytes.size() - kLoadPadding;
-  const bool loads =
-      WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int64_t>(size));
+  const bool loads = WouldLoad(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               static_cast<std::int64_t>(size));
   bytes.resize(size);
   return loads;
 }
@@ -484,10 +484,10 @@ bool IsFolderInfo(std::string_view info) {
 // dictionary that clients read as a folder's.
 bool ComposeLoadable(const TorrentInfo& record, const DigestBuffer& digests, std::string& bytes) {
   const KeptParts kept = KeptPartsOf(record);
-  if (kept.info.empty() ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record) ||
-                              !EveryRebuiltPieceHoldsData(record)
-                        : NameEdited(record) &&
-                              (record.info.name.empty() || !IsFolderInfo(kept.info))) {
+  if (kept.info.empty()
+          ? !CanBeRebuilt(record) || !EveryRebuiltFileHasAPath(record) ||
+                !EveryRebuiltPieceHoldsData(record)
+          : NameEdited(record) && (record.info.name.empty() || !IsFolderInfo(kept.info))) {
     return false;
   }
   return ComposeChecked(record, digests, kept, bytes);
@@ -554,8 +554,7 @@ void TorrentStream::End(const TorrentTail& tail) {
   WriteTail(out_, none, tail);
 }
 
-std::int64_t TorrentStream::SizeFromPieceLength(std::int32_t pieceLength,
-                                                std::int64_t pieceCount,
+std::int64_t TorrentStream::SizeFromPieceLength(std::int32_t pieceLength, std::int64_t pieceCount,
                                                 const TorrentTail& tail) {
   // The calls of a run, with the digests counted and not written.
   BufferedOutput counted;

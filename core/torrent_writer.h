@@ -51,8 +51,7 @@ class DigestBuffer {
 // File for each file and EndFiles; PieceLength; Pieces; End.
 class TorrentStream {
  public:
-  TorrentStream(BufferedOutput& out, const DigestBuffer& digests)
-      : out_(out), digests_(digests) {}
+  TorrentStream(BufferedOutput& out, const DigestBuffer& digests) : out_(out), digests_(digests) {}
 
   // Up to the opening of the info dictionary.
   void Head(const TorrentHead& head);

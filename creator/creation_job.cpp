@@ -240,8 +240,7 @@ class CreationRun {
     std::vector<Sha1Digest> digests;
     bool hashed = false;
     try {
-      hashed =
-          HashPieces(pieceLength, rootPrefix, entries, digests, job_.progress, job_.abortFlag);
+      hashed = HashPieces(pieceLength, rootPrefix, entries, digests, job_.progress, job_.abortFlag);
     } catch (const std::bad_alloc&) {
       hashed = false;
     }

@@ -44,7 +44,7 @@ struct CreationJob {
   ProgressCallback progress;
   std::uint8_t error = 0;  // a CreateError code, 0 when none
   std::string errorFile;
-  std::uint8_t done = 0;  // 1 only when the .torrent file was written to the end
+  std::uint8_t done = 0;              // 1 only when the .torrent file was written to the end
   UnfinishedOutput unfinishedOutput;  // the job's own: ResetCreationJob leaves it
 };
 

@@ -11,8 +11,7 @@ namespace seedcraft {
 
 // The items of the piece-size box, in order; item i >= 1 stands for 16384 << (i - 1) bytes.
 inline constexpr std::array<std::string_view, 11> kPieceSizeItems = {
-    "Авто",   "16 КБ",  "32 КБ", "64 КБ", "128 КБ", "256 КБ",
-    "512 КБ", "1 МБ",   "2 МБ",  "4 МБ",  "8 МБ",
+    "Авто", "16 КБ", "32 КБ", "64 КБ", "128 КБ", "256 КБ", "512 КБ", "1 МБ", "2 МБ", "4 МБ", "8 МБ",
 };
 
 // The piece length for the selected item: 0 (chosen by the job) for "Авто", for no selection

@@ -112,7 +112,7 @@ void CreatorPresenter::OnChooseOutput() {
     return;
   }
   view_.SetControlText(kTorrentPathEdit,
-                        ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
+                       ApplyTorrentExtension(choice.path, choice.filterIndex == 0));
 }
 
 void CreatorPresenter::OnCreate() {
@@ -206,8 +206,7 @@ void CreatorPresenter::ShowProgress(const ProgressFilter::Change& change) {
 
 bool CreatorPresenter::AcceptsDrop(const std::vector<std::string>& paths) const {
   // One torrent is made of one file or one folder.
-  return TakesControlEvents() && paths.size() == 1 &&
-         ContentAt(paths.front()).has_value();
+  return TakesControlEvents() && paths.size() == 1 && ContentAt(paths.front()).has_value();
 }
 
 void CreatorPresenter::OnDrop(const std::vector<std::string>& paths) {

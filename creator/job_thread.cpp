@@ -78,9 +78,7 @@ bool JobThread::Start() {
   return true;
 }
 
-bool JobThread::HasEnded() const {
-  return set_ && shared_->ended.load(std::memory_order_acquire);
-}
+bool JobThread::HasEnded() const { return set_ && shared_->ended.load(std::memory_order_acquire); }
 
 void JobThread::Forget() {
   worker_.join();

@@ -36,8 +36,7 @@ bool OutputIsContentFile(const std::string& torrentPath, const std::string& cont
 }
 
 OutputInContent LeaveOutOutputs(const std::string& folder, std::vector<ScanEntry>& entries,
-                                const std::string& torrentPath,
-                                const std::string& temporaryPath) {
+                                const std::string& torrentPath, const std::string& temporaryPath) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != platform::kPathSeparator) {
     prefix += platform::kPathSeparator;

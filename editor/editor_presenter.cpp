@@ -140,8 +140,8 @@ bool EditorPresenter::SaveEdits() {
   // After a failed load the record holds only what that load left, which can lack files and
   // pieces; and a path chosen while it could not be loaded never got its torrent into the
   // record. Either way, writing would put a broken or foreign torrent into the file.
-  const bool written = loadedPath_ == currentPath_ &&
-                       seedcraft::SaveEdits(currentPath_, record_, ReadEdits());
+  const bool written =
+      loadedPath_ == currentPath_ && seedcraft::SaveEdits(currentPath_, record_, ReadEdits());
   if (written) {
     dialogs_.ShowMessage({}, editor_messages::kSaved, DialogService::Icon::Information);
   } else {

@@ -21,8 +21,8 @@
 #include "core/torrent_loader.h"
 #include "core/torrent_writer.h"
 #include "core/unicode_text.h"
-#include "editor/torrent_edits.h"
 #include "editor/editor_presenter.h"
+#include "editor/torrent_edits.h"
 #include "fuzz/scratch_folder.h"
 
 namespace seedcraft::fuzz {
@@ -78,8 +78,8 @@ LibtorrentView ViewOf(const lt::torrent_info& info) {
 // refusals (a file entry that is no dictionary) and give a half-read torrent.
 std::optional<LibtorrentView> LibtorrentReads(const std::uint8_t* data, std::size_t size) {
   try {
-    return ViewOf(lt::torrent_info(
-        {reinterpret_cast<const char*>(data), static_cast<long>(size)}, lt::from_span));
+    return ViewOf(lt::torrent_info({reinterpret_cast<const char*>(data), static_cast<long>(size)},
+                                   lt::from_span));
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -171,8 +171,8 @@ int InfoDictionaries(const lt::bdecode_node& node) {
     for (int i = 0; i < node.dict_size(); ++i) {
       const auto [name, value] = node.dict_at(i);
       const std::string_view key(name.data(), name.size());
-      const bool info = value.type() == lt::bdecode_node::dict_t &&
-                        EqualsAsciiLowercase(key, "info");
+      const bool info =
+          value.type() == lt::bdecode_node::dict_t && EqualsAsciiLowercase(key, "info");
       if (info || (afterInfo && EqualsAsciiLowercase(key, "files"))) ++count;
       afterInfo = info;
       count += InfoDictionaries(value);
@@ -349,8 +349,8 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
 
   TorrentEdits withComment = untouched;
   withComment.comment = kNewComment;
-  for (const auto& [label, edits] : {std::pair{"no edit", untouched},
-                                     std::pair{"comment", withComment}}) {
+  for (const auto& [label, edits] :
+       {std::pair{"no edit", untouched}, std::pair{"comment", withComment}}) {
     const std::optional<LibtorrentView> after = Save(label, record, edits, mayRefuse);
     if (!after || rebuilt) continue;
     if (!(after->hashes == before->hashes)) Fail(label, "the info hashes changed");

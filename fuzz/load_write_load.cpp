@@ -119,8 +119,7 @@ void ExpectKeptPairsFromTheLoadedFile(const TorrentInfo& first, const TorrentInf
     const KeptPair& pair = second.loaded.keptPairs[i];
     const std::string_view key = Bytes(second.loaded, pair.key);
     Expect(i == 0 || previousKey < key, "kept pairs are out of order or repeated");
-    Expect(std::find(loaded.begin(), loaded.end(), Bytes(second.loaded, pair.pair)) !=
-               loaded.end(),
+    Expect(std::find(loaded.begin(), loaded.end(), Bytes(second.loaded, pair.pair)) != loaded.end(),
            "a kept pair was not in the loaded file");
     previousKey = key;
   }
@@ -212,8 +211,7 @@ void CheckLoadWriteLoad(const std::uint8_t* data, std::size_t size) {
   }
   std::string expected = ReadBytes(written);
   if (!first.announceList.empty() && WithoutEmptyTexts(first.announceList).empty()) {
-    Expect(expected.find("13:announce-listllee") != std::string::npos,
-           "no empty tier was written");
+    Expect(expected.find("13:announce-listllee") != std::string::npos, "no empty tier was written");
     TorrentInfo withoutTrackers = first;
     withoutTrackers.announceList.clear();
     Expect(ComposeTorrent(withoutTrackers, expected),

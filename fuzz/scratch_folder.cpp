@@ -45,8 +45,7 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string ScratchFolder::Put(const char* name, const std::uint8_t* data,
-                               std::size_t size) const {
+std::string ScratchFolder::Put(const char* name, const std::uint8_t* data, std::size_t size) const {
   std::string path = Path(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -9,9 +9,9 @@ namespace seedcraft {
 // frontend: nothing, or one path to open as if it had been chosen in the program's chooser.
 struct StartUpArguments {
   enum class Kind {
-    None,         // no argument: the window starts as always
-    Path,         // one path, to be taken as if chosen in the chooser
-    Invalid,      // anything else: the usage text on stderr, exit code 2
+    None,     // no argument: the window starts as always
+    Path,     // one path, to be taken as if chosen in the chooser
+    Invalid,  // anything else: the usage text on stderr, exit code 2
   };
   Kind kind = Kind::None;
   std::string path;

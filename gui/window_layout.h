@@ -101,8 +101,8 @@ constexpr ControlLayout OptionButton(int id, const char* role, const char* capti
 }
 
 constexpr ControlLayout ComboBox(int id, const char* role, ControlRect closed, int dropHeight) {
-  return {id,    ControlKind::ComboBox, role,  "", closed, true, true, false, false,
-          TextAlignment::Left, dropHeight};
+  return {id,    ControlKind::ComboBox, role,      "", closed, true, true, false,
+          false, TextAlignment::Left,   dropHeight};
 }
 
 constexpr ControlLayout ProgressBar(int id, const char* role, ControlRect rect) {

@@ -18,8 +18,8 @@
 
 #include "core/platform/files.h"
 #include "creator/qt/creator_window.h"
-#include "gui/qt/application_setup.h"
 #include "gui/dialog_service.h"
+#include "gui/qt/application_setup.h"
 #include "gui/qt/qt_ui_loop.h"
 
 namespace {
@@ -49,8 +49,8 @@ class ScriptedDialogs : public seedcraft::DialogService {
 // any machine.
 class SlowReads : public seedcraft::platform::FileIo {
  public:
-  std::int64_t Read(seedcraft::platform::NativeHandle handle, void* buffer,
-                    std::size_t size, seedcraft::platform::FileError& error) override {
+  std::int64_t Read(seedcraft::platform::NativeHandle handle, void* buffer, std::size_t size,
+                    seedcraft::platform::FileError& error) override {
     return FileIo::Read(handle, buffer, Paced(size), error);
   }
   std::int64_t ReadAt(seedcraft::platform::NativeHandle handle, void* buffer, std::size_t size,

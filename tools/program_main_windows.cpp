@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/program_main.h"
 #include "core/platform/wide_text.h"
+#include "tools/program_main.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;

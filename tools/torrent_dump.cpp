@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/program_main.h"
 #include "core/torrent_loader.h"
 #include "editor/editor_presenter.h"
 #include "editor/torrent_edits.h"
+#include "tools/program_main.h"
 
 namespace {
 

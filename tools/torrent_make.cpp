@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "core/error_report.h"
-#include "tools/program_main.h"
 #include "core/utf8_path.h"
 #include "creator/creation_job.h"
 #include "program_version.h"
+#include "tools/program_main.h"
 
 namespace {
 

@@ -70,8 +70,9 @@ void CreatorWindow::CreateControls() {
   pieceSize->setMaxVisibleItems(pieceSize->count());
 
   // A file dropped on a text box is meant for the window, not typed into the box as its address.
-  for (QWidget* textBox : {Control(kTrackersEdit), ControlAs<QPlainTextEdit>(kTrackersEdit)->viewport(),
-                           Control(kCommentEdit)}) {
+  for (QWidget* textBox :
+       {Control(kTrackersEdit), ControlAs<QPlainTextEdit>(kTrackersEdit)->viewport(),
+        Control(kCommentEdit)}) {
     textBox->installEventFilter(this);
   }
 }
@@ -149,8 +150,8 @@ bool CreatorWindow::focusNextPrevChild(bool next) {
   const auto count = static_cast<std::ptrdiff_t>(tabStops_.size());
   const std::ptrdiff_t from = current - tabStops_.begin();
   for (std::ptrdiff_t step = 1; step <= count; ++step) {
-    QWidget* candidate = tabStops_[static_cast<std::size_t>(
-        (from + (next ? step : count - step)) % count)];
+    QWidget* candidate =
+        tabStops_[static_cast<std::size_t>((from + (next ? step : count - step)) % count)];
     if (candidate->isEnabled() && candidate->isVisible()) {
       candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       return true;

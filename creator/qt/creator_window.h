@@ -10,12 +10,11 @@
 #include "gui/dialog_service.h"
 #include "gui/ui_loop.h"
 
-
-
 namespace seedcraft {
 
-// The one window of torrent_creator on Qt: it builds its controls from the creator's layout, forwards the user's events to
-// its presenter and shows what the presenter tells it. The dialogs and the loop must outlive it.
+// The one window of torrent_creator on Qt: it builds its controls from the creator's layout,
+// forwards the user's events to its presenter and shows what the presenter tells it. The dialogs
+// and the loop must outlive it.
 class CreatorWindow : public QWidget, public CreatorView {
   Q_OBJECT
 

@@ -33,8 +33,7 @@ bool CreatorMainWindow::Create() {
   SendMessageW(Control(kFileOption), BM_SETCHECK, BST_CHECKED, 0);
   const HWND pieceSize = Control(kPieceSizeCombo);
   for (const std::string_view item : kPieceSizeItems) {
-    SendMessageW(pieceSize, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+    SendMessageW(pieceSize, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
   }
   SendMessageW(pieceSize, CB_SETCURSEL, 0, 0);
   SendMessageW(Control(kProgressBar), PBM_SETRANGE32, 0, 100);

@@ -13,8 +13,9 @@ class CreatorPresenter;
 class DialogService;
 class UiLoop;
 
-// The creator's Win32 window: its 19 controls, built from the creator's layout, as a view of the creator's presenter, to which it
-// forwards the option buttons, both choosers, "Создать", the close box and dropped paths.
+// The creator's Win32 window: its 19 controls, built from the creator's layout, as a view of the
+// creator's presenter, to which it forwards the option buttons, both choosers, "Создать", the close
+// box and dropped paths.
 class CreatorMainWindow : public MainWindow, public CreatorView {
  public:
   CreatorMainWindow(DialogService& dialogs, UiLoop& loop);

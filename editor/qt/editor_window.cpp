@@ -118,7 +118,9 @@ bool EditorWindow::IsChecked(int id) const {
   return qobject_cast<const QCheckBox*>(Control(id))->isChecked();
 }
 
-void EditorWindow::ShowFiles(std::vector<FileRow> rows) { fileListModel_->SetRows(std::move(rows)); }
+void EditorWindow::ShowFiles(std::vector<FileRow> rows) {
+  fileListModel_->SetRows(std::move(rows));
+}
 
 bool EditorWindow::HandleFileDrag(QEvent* event) {
   return seedcraft::HandleFileDrag(

@@ -91,16 +91,16 @@ class LineStoreAccessible : public QAccessibleWidget,
     *startOffset = *endOffset = offset;
     return {};
   }
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                           int* startOffset, int* endOffset) const override {
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override {
     return TextAround(Side::Before, offset, boundaryType, startOffset, endOffset);
   }
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                        int* endOffset) const override {
     return TextAround(Side::At, offset, boundaryType, startOffset, endOffset);
   }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                          int* startOffset, int* endOffset) const override {
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override {
     return TextAround(Side::After, offset, boundaryType, startOffset, endOffset);
   }
 
@@ -183,8 +183,7 @@ class LineStoreAccessible : public QAccessibleWidget,
 
   // Qt's own rules, as they answer for `text`.
   static QString Ask(const QAccessibleTextInterface& text, Side side, int offset,
-                     QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                     int* endOffset) {
+                     QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) {
     switch (side) {
       case Side::Before:
         return text.QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,

@@ -149,9 +149,8 @@ void LineStoreBox::ChangeText(qsizetype from, const QString& removed, const QStr
     if (line < firstLine) {
       kept.emplace(line, std::move(pieces));
     } else if (line == firstLine) {
-      const auto changed = std::find_if(pieces.begin() + 1, pieces.end(), [column](const Piece& p) {
-        return p.start >= column;
-      });
+      const auto changed = std::find_if(pieces.begin() + 1, pieces.end(),
+                                        [column](const Piece& p) { return p.start >= column; });
       pieces.erase(changed, pieces.end());
       kept.emplace(line, std::move(pieces));
     } else if (line > lastLine) {
@@ -298,10 +297,10 @@ bool LineStoreBox::MoveByKey(const QKeyEvent* event) {
         while (target > 0 && IsWordSeparator(text[target - 1])) --target;
         while (target > 0 && !IsWordSeparator(text[target - 1])) --target;
       } else if (target > 0) {
-        target -= target > 1 && text[target - 1].isLowSurrogate() &&
-                          text[target - 2].isHighSurrogate()
-                      ? 2
-                      : 1;
+        target -=
+            target > 1 && text[target - 1].isLowSurrogate() && text[target - 2].isHighSurrogate()
+                ? 2
+                : 1;
       }
       break;
     case Qt::Key_Right:
@@ -379,8 +378,8 @@ void LineStoreBox::keyPressEvent(QKeyEvent* event) {
       DeleteSelection();
     } else if (caret_ > 0) {
       const QString& text = lines_.text();
-      const bool pair = caret_ > 1 && text[caret_ - 1].isLowSurrogate() &&
-                        text[caret_ - 2].isHighSurrogate();
+      const bool pair =
+          caret_ > 1 && text[caret_ - 1].isLowSurrogate() && text[caret_ - 2].isHighSurrogate();
       Replace(caret_ - (pair ? 2 : 1), caret_, {});
     }
   } else if (event->key() == Qt::Key_Delete) {
@@ -425,8 +424,8 @@ QVariant LineStoreBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle: {
-      const int x = kMargin - horizontalScrollBar()->value() +
-                    ColumnX(line, caret_ - lines_.LineStart(line));
+      const int x =
+          kMargin - horizontalScrollBar()->value() + ColumnX(line, caret_ - lines_.LineStart(line));
       const int y = kMargin + static_cast<int>(line - verticalScrollBar()->value()) * LineHeight();
       return QRect(viewport()->mapTo(this, QPoint(x, y)), QSize(1, LineHeight()));
     }
@@ -459,7 +458,7 @@ int LineStoreBox::ColumnX(qsizetype line, qsizetype column) const {
 }
 
 const std::vector<LineStoreBox::Piece>& LineStoreBox::PiecesUpTo(qsizetype line, qsizetype column,
-                                                                qreal x) const {
+                                                                 qreal x) const {
   std::vector<Piece>& pieces = pieces_[line];
   if (pieces.empty()) {
     pieces.push_back({0, 0});
@@ -633,8 +632,8 @@ void LineStoreBox::paintEvent(QPaintEvent*) {
     if (HasSelection()) {
       const qsizetype start = std::max(SelectionStart(), lines_.LineStart(line));
       const qsizetype end = std::min(SelectionEnd(), lines_.LineEnd(line));
-      const bool lineFeedSelected = SelectionEnd() > lines_.LineEnd(line) &&
-                                    SelectionStart() <= lines_.LineEnd(line);
+      const bool lineFeedSelected =
+          SelectionEnd() > lines_.LineEnd(line) && SelectionStart() <= lines_.LineEnd(line);
       if (start < end || lineFeedSelected) {
         const int from = left + ColumnX(line, start - lines_.LineStart(line));
         int to = left + ColumnX(line, end - lines_.LineStart(line));
@@ -722,10 +721,12 @@ void LineStoreBox::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(text("&Undo"), this, [this] { Undo(); })->setEnabled(!undo_.empty());
   menu.addAction(text("&Redo"), this, [this] { Redo(); })->setEnabled(!redo_.empty());
   menu.addSeparator();
-  menu.addAction(text("Cu&t"), this, [this] {
-        Copy();
-        DeleteSelection();
-      })->setEnabled(HasSelection());
+  menu.addAction(text("Cu&t"), this,
+                 [this] {
+                   Copy();
+                   DeleteSelection();
+                 })
+      ->setEnabled(HasSelection());
   menu.addAction(text("&Copy"), this, [this] { Copy(); })->setEnabled(HasSelection());
   menu.addAction(text("&Paste"), this, [this] { Paste(); })
       ->setEnabled(!QApplication::clipboard()->text().isEmpty());

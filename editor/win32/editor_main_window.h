@@ -16,8 +16,9 @@ namespace seedcraft {
 
 class DialogService;
 
-// The editor's Win32 window: its 27 controls, built from the editor's layout, as a view of the editor's presenter, to which it
-// forwards "...", "Сохранить" and dropped files. The close box ends the program at once.
+// The editor's Win32 window: its 27 controls, built from the editor's layout, as a view of the
+// editor's presenter, to which it forwards "...", "Сохранить" and dropped files. The close box ends
+// the program at once.
 class EditorMainWindow : public MainWindow, public EditorView {
  public:
   explicit EditorMainWindow(DialogService& dialogs);

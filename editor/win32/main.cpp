@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "editor/editor_messages.h"
 #include "editor/editor_layout.h"
+#include "editor/editor_messages.h"
 #include "editor/editor_presenter.h"
 #include "editor/win32/editor_main_window.h"
 #include "gui/start_up_arguments.h"

@@ -26,8 +26,7 @@ class RussianButtonTexts : public QTranslator {
 
   bool isEmpty() const override { return false; }
 
-  QString translate(const char* context, const char* sourceText, const char*,
-                    int) const override {
+  QString translate(const char* context, const char* sourceText, const char*, int) const override {
     if (context != nullptr && sourceText != nullptr &&
         std::strcmp(context, "QPlatformTheme") == 0 && std::strcmp(sourceText, "OK") == 0) {
       return QStringLiteral("ОК");

@@ -70,15 +70,13 @@ QString QtFilterText(const std::vector<DialogService::FileFilter>& filters) {
       entries.append(description);
       continue;
     }
-    const QString pattern =
-        filter.pattern == "*.*" ? QStringLiteral("*") : Text(filter.pattern);
+    const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : Text(filter.pattern);
     entries.append(description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
   }
   return entries.join(QStringLiteral(";;"));
 }
 
-void QtDialogService::ShowMessage(const std::string& title, const std::string& text,
-                                  Icon icon) {
+void QtDialogService::ShowMessage(const std::string& title, const std::string& text, Icon icon) {
   QMessageBox box(ToQtIcon(icon), BoxTitle(title), Text(text), QMessageBox::Ok, owner_);
   box.exec();
 }

@@ -21,12 +21,14 @@ void QtUiLoop::RunOnWindowThread(const std::function<void()>& call) {
     call();
     return;
   }
-  QMetaObject::invokeMethod(&receiver_, [&call] { call(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      &receiver_, [&call] { call(); }, Qt::BlockingQueuedConnection);
 }
 
 void QtUiLoop::Wake() {
   // Any posted event ends the wait for more events.
-  QMetaObject::invokeMethod(&receiver_, [] {}, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &receiver_, [] {}, Qt::QueuedConnection);
 }
 
 void QtUiLoop::StartTicks(std::chrono::milliseconds period, std::function<void()> tick) {

@@ -103,8 +103,8 @@ bool LaidOutControls::Create(HWND window, const wchar_t* richEditClass) {
     if (control.groupStart) style |= WS_GROUP;
     const Placement at = PlacementOf(control, dpi_);
     const HWND child = CreateWindowExW(
-        made.exStyle, made.className, platform::WideFromUtf8(control.caption).c_str(), style,
-        at.x, at.y, at.width, at.height, window,
+        made.exStyle, made.className, platform::WideFromUtf8(control.caption).c_str(), style, at.x,
+        at.y, at.width, at.height, window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
     if (child == nullptr) return false;
     if (control.kind == ControlKind::RichEdit && visualStyles) AddThemedEditBorder(child);

@@ -11,7 +11,9 @@ class LoadedLibrary {
   explicit LoadedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-  LoadedLibrary(LoadedLibrary&& other) noexcept : module_(other.module_) { other.module_ = nullptr; }
+  LoadedLibrary(LoadedLibrary&& other) noexcept : module_(other.module_) {
+    other.module_ = nullptr;
+  }
   LoadedLibrary& operator=(LoadedLibrary&& other) noexcept {
     if (this != &other) {
       Free();

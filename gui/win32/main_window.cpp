@@ -33,8 +33,8 @@ void MainWindow::Destroy() {
   hwnd_ = nullptr;
 }
 
-bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,
-                              int clientWidth, int clientHeight) {
+bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption, int clientWidth,
+                              int clientHeight) {
   if (!RegisterWindowClass(className)) return false;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;
@@ -53,8 +53,7 @@ bool MainWindow::CreateHidden(const wchar_t* className, const wchar_t* caption,
 void MainWindow::Show(int focusedControl) {
   lastFocus_ = Control(focusedControl);
   SetFocus(lastFocus_);
-  SendMessageW(hwnd_, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-               0);
+  SendMessageW(hwnd_, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
 }
@@ -97,8 +96,7 @@ bool MainWindow::RestoreFocus() {
   return true;
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {

@@ -44,17 +44,17 @@ void PaintBorder(HWND control) {
   OffsetRect(&outer, -outer.left, -outer.top);
   const RECT widths = BorderWidths(theme.get());
   const HDC dc = GetWindowDC(control);
-  ExcludeClipRect(dc, outer.left + widths.left, outer.top + widths.top,
-                  outer.right - widths.right, outer.bottom - widths.bottom);
-  const int state = !IsWindowEnabled(control)  ? ETS_DISABLED
-                    : GetFocus() == control    ? ETS_FOCUSED
-                                               : ETS_NORMAL;
+  ExcludeClipRect(dc, outer.left + widths.left, outer.top + widths.top, outer.right - widths.right,
+                  outer.bottom - widths.bottom);
+  const int state = !IsWindowEnabled(control) ? ETS_DISABLED
+                    : GetFocus() == control   ? ETS_FOCUSED
+                                              : ETS_NORMAL;
   DrawThemeBackground(theme.get(), dc, EP_EDITTEXT, state, &outer, nullptr);
   ReleaseDC(control, dc);
 }
 
-LRESULT CALLBACK BorderProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK BorderProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR) {
   switch (message) {
     case WM_NCCALCSIZE: {
       // The border first; the control's own frame (its scroll bars) then goes inside it.

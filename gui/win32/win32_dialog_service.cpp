@@ -78,8 +78,7 @@ std::wstring Win32FilterText(const std::vector<DialogService::FileFilter>& filte
   return text;
 }
 
-void Win32DialogService::ShowMessage(const std::string& title, const std::string& text,
-                                     Icon icon) {
+void Win32DialogService::ShowMessage(const std::string& title, const std::string& text, Icon icon) {
   MessageBoxW(owner_, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
               MB_OK | IconStyle(icon));
 }

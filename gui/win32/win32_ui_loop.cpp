@@ -22,8 +22,8 @@ Win32UiLoop::Win32UiLoop() : threadId_(GetCurrentThreadId()) {
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
   }
-  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                            nullptr);
+  window_ =
+      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -69,8 +69,7 @@ void Win32UiLoop::ProcessEvents(std::chrono::milliseconds limit) {
 
 UiLoop::Clock::time_point Win32UiLoop::Now() const { return Clock::now(); }
 
-LRESULT CALLBACK Win32UiLoop::Procedure(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+LRESULT CALLBACK Win32UiLoop::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<Win32UiLoop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr) {
     if (message == kRunMessage) {

@@ -374,8 +374,7 @@ TEST(BencodeReader, InfoHashOfALargeInfoDictionary) {
        "d" + pieces + file + "7:privatei1ee", false},
       {"the hashes in a dictionary inside it", "d4:infod1:xd" + pieces + "e" + file + "ee",
        "d1:xd" + pieces + "e" + file + "e", false},
-      {"an info dictionary inside it",
-       "d4:infod" + file + "4:infod" + pieces + "e" + pieces + "ee",
+      {"an info dictionary inside it", "d4:infod" + file + "4:infod" + pieces + "e" + pieces + "ee",
        "d" + file + "4:infod" + pieces + "e" + pieces + "e", false},
       {"a byte after the hashes that starts no token", "d4:infod" + file + pieces + "\nee",
        "d" + file + pieces + "\n", true},
@@ -431,13 +430,14 @@ TEST(BencodeReader, V2KeysAreSteppedOverWithTheKeyBeforeThemStillCurrent) {
       {.name = "a hybrid folder: \"files\" still follows the inherited key",
        .bytes = "d4:infod9:file treed1:xd0:d6:lengthi3e11:pieces root" + root +
                 "eee5:filesld6:lengthi3e4:pathl1:xeee12:meta versioni2e4:name3:top"
-                "12:piece lengthi16384e" + pieces + "e12:piece layersd" + root +
-                "20:" + std::string(20, 'l') + "ee",
+                "12:piece lengthi16384e" +
+                pieces + "e12:piece layersd" + root + "20:" + std::string(20, 'l') + "ee",
        .multiFile = 1,
        .files = {{.length = 3, .path = {"x"}}}},
       {.name = "a hybrid file: the lengths inside the tree make no entry",
        .bytes = "d4:infod9:file treed5:a.txtd0:d6:lengthi5eeee6:lengthi5e12:meta versioni2e"
-                "4:name5:a.txt12:piece lengthi16384e" + pieces + "ee",
+                "4:name5:a.txt12:piece lengthi16384e" +
+                pieces + "ee",
        .multiFile = 0,
        .files = {{.length = 5, .path = {"a.txt"}}}},
       {.name = "capitals, and values that are no dictionaries",
@@ -470,8 +470,8 @@ TEST(BencodeReader, V2KeysAreSteppedOverWithTheKeyBeforeThemStillCurrent) {
 }
 
 std::string Range(std::string_view bytes, ByteRange range) {
-  return std::string(bytes.substr(static_cast<std::size_t>(range.start),
-                                  static_cast<std::size_t>(range.size)));
+  return std::string(
+      bytes.substr(static_cast<std::size_t>(range.start), static_cast<std::size_t>(range.size)));
 }
 
 TEST(BencodeReader, ListsTheTopLevelPairsThatFeedNoField) {
@@ -495,7 +495,9 @@ TEST(BencodeReader, ListsTheTopLevelPairsThatFeedNoField) {
        .bytes = "d1:xi1e1:yi2e1:xi3ee",
        .pairs = {"1:xi1e", "1:yi2e", "1:xi3e"}},
       {.name = "what was read in another encoding only where its bytes are UTF-8",
-       .bytes = "d1:a1:b8:encoding4:ansi1:c1:d1:f2:\xc3\xa9" "1:g1:\xe9" "e",
+       .bytes = "d1:a1:b8:encoding4:ansi1:c1:d1:f2:\xc3\xa9"
+                "1:g1:\xe9"
+                "e",
        .pairs = {"1:a1:b", "1:c1:d", "1:f2:\xc3\xa9"}},
       {.name = "v2 piece layers, and lenient spellings as they stand",
        .bytes = "d12:piece layersd1:k1:ve3:fooI05E4:bar0003:abce",
@@ -532,7 +534,9 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItReadsAsUtf8) {
       {"UTF-16 only after it", "d4:info" + info + "8:encoding7:unicodee", true},
       {"ANSI before it, with ASCII texts", "d8:encoding4:ansi4:info" + info + "e", true},
       {"ANSI before it, with another text",
-       "d8:encoding4:ansi4:infod6:lengthi1e4:name1:a6:source1:\xe9" "ee", false},
+       "d8:encoding4:ansi4:infod6:lengthi1e4:name1:a6:source1:\xe9"
+       "ee",
+       false},
       {"UTF-16 left in effect by it", "d4:infod6:lengthi1e4:name1:a8:encoding7:unicodeee", false},
   };
   for (const Case& c : cases) {
@@ -543,8 +547,8 @@ TEST(BencodeReader, KeepsTheRangeOfTheInfoDictionaryOnlyWhereItReadsAsUtf8) {
     const ByteRange range = walk.record.loaded.info;
     if (c.kept) {
       EXPECT_EQ(Range(c.bytes, range), info);
-      EXPECT_EQ(walk.record.infoHash, ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(info.data()),
-                                                 info.size())));
+      EXPECT_EQ(walk.record.infoHash,
+                ToHex(Sha1(reinterpret_cast<const std::uint8_t*>(info.data()), info.size())));
     } else {
       EXPECT_EQ(range.size, 0);
     }

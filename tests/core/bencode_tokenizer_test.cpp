@@ -59,11 +59,11 @@ TEST(BencodeTokenizer, ReadsEachFormByItsRules) {
       {"i12345678901234567e", kLenient, "i12345678901234567 ."},
       {"i123456789012345678e", kLenient, "!"},  // 18 characters
       {"00000000000000003:abcx", kLenient, "s:abc !"},
-      {"000000000000000003:abcx", kLenient, "!"},   // 18 digits
-      {"1:a", kLenient, "!"},                         // no byte after the string
-      {"lll1:aee", kLenient, "l l L s:a e e ."},     // past the limit, the letter alone
+      {"000000000000000003:abcx", kLenient, "!"},  // 18 digits
+      {"1:a", kLenient, "!"},                      // no byte after the string
+      {"lll1:aee", kLenient, "l l L s:a e e ."},   // past the limit, the letter alone
       {"li5e", kLenient, "l i5 ."},                // the end closes what is open
-      {"l", kLenient, "l !"},                        // but not right after a container opened
+      {"l", kLenient, "l !"},                      // but not right after a container opened
       {"", kLenient, "!"},
       {"eex", kLenient, "e e !"},
       {"i-0ei05e03:abc", kWellFormed, "i0 i5 s:abc !"},

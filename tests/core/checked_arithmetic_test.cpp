@@ -17,9 +17,11 @@ TEST(CheckedArithmetic, AnswersFalseExactlyWhereTheResultLeavesTheRange) {
     bool fits;
   };
   const Case sums[] = {
-      {kMax, 0, true},  {kMax, 1, false}, {kMax - 1, 1, true}, {kMin, -1, false},
-      {kMin, 0, true},  {kMin, kMax, true}, {-1, kMin + 1, true}, {kMax, kMax, false},
-      {kMin, kMin, false}, {1000000000000000, -1000000000000005, true},
+      {kMax, 0, true},      {kMax, 1, false},
+      {kMax - 1, 1, true},  {kMin, -1, false},
+      {kMin, 0, true},      {kMin, kMax, true},
+      {-1, kMin + 1, true}, {kMax, kMax, false},
+      {kMin, kMin, false},  {1000000000000000, -1000000000000005, true},
   };
   for (const Case& c : sums) {
     std::int64_t sum = 7;
@@ -27,11 +29,18 @@ TEST(CheckedArithmetic, AnswersFalseExactlyWhereTheResultLeavesTheRange) {
     EXPECT_EQ(sum, c.fits ? c.a + c.b : 7);
   }
   const Case products[] = {
-      {0, kMin, true},         {kMin, 1, true},          {kMin, -1, false},
-      {-1, kMin, false},       {kMax, -1, true},         {3037000499, 3037000499, true},
-      {3037000500, 3037000500, false}, {-3037000500, 3037000500, false},
-      {-3037000499, -3037000499, true}, {4611686018427387904, -2, true},
-      {4611686018427387904, 2, false}, {16384, 562949953421311, true},
+      {0, kMin, true},
+      {kMin, 1, true},
+      {kMin, -1, false},
+      {-1, kMin, false},
+      {kMax, -1, true},
+      {3037000499, 3037000499, true},
+      {3037000500, 3037000500, false},
+      {-3037000500, 3037000500, false},
+      {-3037000499, -3037000499, true},
+      {4611686018427387904, -2, true},
+      {4611686018427387904, 2, false},
+      {16384, 562949953421311, true},
       {16384, 562949953421312, false},
   };
   for (const Case& c : products) {

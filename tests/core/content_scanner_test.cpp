@@ -87,14 +87,14 @@ TEST(FolderListing, OrdersNamesAsNtfsDoes) {
     const char* after;
   };
   const Case cases[] = {
-      {.before = "a", .after = "B"},             // case does not count
+      {.before = "a", .after = "B"},  // case does not count
       {.before = "B", .after = "c"},
-      {.before = "a", .after = "_"},             // 'A' (0x41) before '_' (0x5F), unlike bytes
+      {.before = "a", .after = "_"},  // 'A' (0x41) before '_' (0x5F), unlike bytes
       {.before = "Z", .after = "_"},
       {.before = "ab", .after = "abc"},
-      {.before = "A", .after = "a"},             // equal when upper-cased: bytes decide
-      {.before = "\u0451", .after = "\u044f"},   // ё before я: Ё is U+0401, Я is U+042F
-      {.before = "\u00e9", .after = "\u00ca"},   // é (É, U+00C9) before Ê (U+00CA)
+      {.before = "A", .after = "a"},                // equal when upper-cased: bytes decide
+      {.before = "\u0451", .after = "\u044f"},      // ё before я: Ё is U+0401, Я is U+042F
+      {.before = "\u00e9", .after = "\u00ca"},      // é (É, U+00C9) before Ê (U+00CA)
       {.before = "\U0001F600", .after = "\uFF21"},  // a surrogate pair before U+FF21
   };
   for (const Case& c : cases) {

@@ -94,8 +94,7 @@ Made MakeFolderTorrent(const std::string& content, const std::string& output,
       ::_exit(kCannotHide);
     }
     char* argv[] = {const_cast<char*>(SEEDCRAFT_TORRENT_MAKE), const_cast<char*>("--folder"),
-                    const_cast<char*>(content.c_str()), const_cast<char*>(output.c_str()),
-                    nullptr};
+                    const_cast<char*>(content.c_str()), const_cast<char*>(output.c_str()), nullptr};
     char* envp[] = {const_cast<char*>("LC_ALL=C.UTF-8"), nullptr};
     ::execve(SEEDCRAFT_TORRENT_MAKE, argv, envp);
     ::_exit(127);
@@ -131,7 +130,7 @@ TEST(ListingOrder, AFolderTorrentDoesNotDependOnAnInstalledLocale) {
   }
   const Made with = MakeFolderTorrent(dir.Path("c"), dir.Path("with.torrent"));
   const std::vector<std::string> listed = {"\u044f", "\u0451", "\u00ca", "\u00e9",
-                                           "_x",      "Z",       "B",       "a"};
+                                           "_x",     "Z",      "B",      "a"};
   EXPECT_EQ(without.files, listed);
   EXPECT_EQ(with.files, listed);
   EXPECT_EQ(without.infoHash, with.infoHash);

@@ -84,8 +84,8 @@ TEST(LoadOutOfMemory, LeavesTheCodeOfWhatCouldNotBeHad) {
 // cannot have it still gives the hash of what the walk read, the info dictionary up to the string's
 // length.
 TEST(LoadOutOfMemory, TheInfoHashCoversOnlyWhatWasReadBeforeTheHashArrayFailed) {
-  const std::string head = "d4:infod6:lengthi" + std::to_string(16384 * 100'000) +
-                           "e4:name1:a12:piece lengthi16384e";
+  const std::string head =
+      "d4:infod6:lengthi" + std::to_string(16384 * 100'000) + "e4:name1:a12:piece lengthi16384e";
   testing::TempDir dir;
   const std::string path = dir.WriteFile("t.torrent", head + Pieces(100'000) + "ee");
   TorrentInfo record;

@@ -114,10 +114,10 @@ TEST(PieceHasher, ThreeAndSixBytesInPiecesOfFourGiveThreeDigests) {
   const HashRun run = Hash(content, 4);
   ASSERT_TRUE(run.ok);
   EXPECT_EQ(HexOf(run.hashes), (std::vector<std::string>{
-                            "81fe8bfe87576c3ecb22426f8e57847382917acf",  // "abcd"
-                            "2aed8aa9f826c21ef07d5ee15b48eea06e9c8a62",  // "efgh"
-                            "042dc4512fa3d391c5170cf3aa61e6a638f84342",  // "i"
-                        }));
+                                   "81fe8bfe87576c3ecb22426f8e57847382917acf",  // "abcd"
+                                   "2aed8aa9f826c21ef07d5ee15b48eea06e9c8a62",  // "efgh"
+                                   "042dc4512fa3d391c5170cf3aa61e6a638f84342",  // "i"
+                               }));
   // 100 / (9 / 4) per piece, summed in single precision; the partial last piece counts whole.
   const std::string b = content.PathOf("b");
   EXPECT_EQ(run.calls,

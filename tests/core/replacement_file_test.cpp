@@ -120,8 +120,8 @@ TEST(ReplacementFile, TheNewBytesHaveNoNameUntilTheCommit) {
   platform::NativeHandle probe{};
   platform::FileError error = platform::FileError::None;
   platform::FileIo io;
-  const bool unnamedFiles = io.CreateUnnamed(dir.Path(), platform::NewFileAccess::OwnerOnly,
-                                             probe, error);
+  const bool unnamedFiles =
+      io.CreateUnnamed(dir.Path(), platform::NewFileAccess::OwnerOnly, probe, error);
   if (unnamedFiles) {
     io.Close(probe, error);
   }
@@ -225,18 +225,12 @@ TEST(ReplacementFile, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsOwn) {
   };
   const std::string marked = ".t.torrent.~seedcraft-tmp~";
   const Entry entries[] = {
-      {".t.torrent.backup01", Kind::File, false},
-      {".t.torrent.linkto01", Kind::Link, false},
-      {".t.torrent.hardln01", Kind::HardLink, false},
-      {".t.torrent.20261225", Kind::File, false},
-      {".t.torrent.ab12cd34", Kind::File, false},
-      {marked + "link0000", Kind::Link, false},
-      {marked + "hard0000", Kind::HardLink, false},
-      {marked + "dir00000", Kind::Folder, false},
-      {marked + "other000", Kind::OtherUsers, false},
-      {marked + "live0000", Kind::Live, false},
-      {marked + "ab12cd34", Kind::File, true},
-      {marked + "00000000", Kind::File, true},
+      {".t.torrent.backup01", Kind::File, false},     {".t.torrent.linkto01", Kind::Link, false},
+      {".t.torrent.hardln01", Kind::HardLink, false}, {".t.torrent.20261225", Kind::File, false},
+      {".t.torrent.ab12cd34", Kind::File, false},     {marked + "link0000", Kind::Link, false},
+      {marked + "hard0000", Kind::HardLink, false},   {marked + "dir00000", Kind::Folder, false},
+      {marked + "other000", Kind::OtherUsers, false}, {marked + "live0000", Kind::Live, false},
+      {marked + "ab12cd34", Kind::File, true},        {marked + "00000000", Kind::File, true},
   };
   const bool root = ::geteuid() == 0;
   for (const bool named : {true, false}) {
@@ -381,16 +375,14 @@ TEST_P(InPlaceSave, AFailedSaveLeavesTheOldBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReplacementFile, InPlaceSave,
-    ::testing::Values(InPlaceCase{"Grows", {}, true}, InPlaceCase{"Shrinks", {}, false},
-                      InPlaceCase{"ShortWritesShrink", {.writeLimit = 7}, false},
-                      InPlaceCase{"FirstWriteFails", {.failWrite = 1}, true},
-                      InPlaceCase{"AWriteFailsMidwayGrowing", {.failWrite = 2, .writeLimit = 1000},
-                                  true},
-                      InPlaceCase{"AWriteFailsMidwayShrinking",
-                                  {.failWrite = 2, .writeLimit = 1000},
-                                  false},
-                      InPlaceCase{"SyncFails", {.failSync = true}, false},
-                      InPlaceCase{"CloseFails", {.failClose = true}, true}),
+    ::testing::Values(
+        InPlaceCase{"Grows", {}, true}, InPlaceCase{"Shrinks", {}, false},
+        InPlaceCase{"ShortWritesShrink", {.writeLimit = 7}, false},
+        InPlaceCase{"FirstWriteFails", {.failWrite = 1}, true},
+        InPlaceCase{"AWriteFailsMidwayGrowing", {.failWrite = 2, .writeLimit = 1000}, true},
+        InPlaceCase{"AWriteFailsMidwayShrinking", {.failWrite = 2, .writeLimit = 1000}, false},
+        InPlaceCase{"SyncFails", {.failSync = true}, false},
+        InPlaceCase{"CloseFails", {.failClose = true}, true}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
 // A rename refused for want of rights (on Windows a target this user may write but not delete;
@@ -741,9 +733,7 @@ TEST(ReplacementFile, AFullTmpfsNeverCostsTheOldFile) {
     const TorrentInfo large = Record(2000, "large");  // about 40 KB
     const std::string old = Written(c.grows ? small : large);
     const std::string target = mountPoint + "/t.torrent";
-    {
-      std::ofstream(target, std::ios::binary) << old;
-    }
+    { std::ofstream(target, std::ios::binary) << old; }
     tmpfs.FillUp(c.blocksFull);
     TorrentInfo record = c.grows ? large : small;
     EXPECT_EQ(WriteTorrent(target, record), c.saved);

@@ -145,8 +145,7 @@ TEST(TextDecoding, TheAnsiCodePageIsTakenOnceForTheRun) {
   const std::string first = std::string(platform::AnsiCodePage());
   testing::ScopedEnvironment other("LC_ALL", first == "CP1251" ? "el_GR.UTF-8" : "ru_RU.UTF-8");
   EXPECT_EQ(platform::AnsiCodePage(), first);
-  EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi),
-            DecodeText("\xcf", TextEncoding::Ansi, first));
+  EXPECT_EQ(DecodeText("\xcf", TextEncoding::Ansi), DecodeText("\xcf", TextEncoding::Ansi, first));
 }
 
 }  // namespace

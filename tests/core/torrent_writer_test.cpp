@@ -19,9 +19,9 @@
 #include "core/hex_text.h"
 #include "core/platform/files.h"
 #include "core/platform/temporary_file.h"
+#include "core/sha1.h"
 #include "core/torrent_loader.h"
 #include "core/utf8_path.h"
-#include "core/sha1.h"
 #include "tests/support/environment.h"
 #include "tests/support/failing_file_io.h"
 #include "tests/support/temp_dir.h"
@@ -126,9 +126,7 @@ struct LayoutCase {
 // Every case table prints its cases by name.
 template <typename Case>
   requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -155,42 +153,38 @@ INSTANTIATE_TEST_SUITE_P(
     TorrentWriter, Layout,
     ::testing::Values(
         LayoutCase{.name = "CreatorExample", .record = Example(), .expected = kExample},
-        LayoutCase{
-            .name = "OneTrackerIsWrittenInBothKeys",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.announce = "http://t/a";
-              r.announceList = {"http://t/a"};
-            }),
-            .expected = "d8:announce10:http://t/a13:announce-listll10:http://t/aee" +
-                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
-        LayoutCase{
-            .name = "TrackersGoIntoOneTierWithoutEmptyUrls",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.announceList = {"udp://b:80", "", "http://c", "udp://b:80"};
-            }),
-            .expected = "d13:announce-listll10:udp://b:808:http://c10:udp://b:80ee" +
-                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
-        LayoutCase{
-            .name = "EveryOptionalTextInSortedKeyOrder",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.announce = "http://t/a";
-              r.comment = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
-              r.publisher = "Pub";
-              r.publisherUrl = "http://p/";
-            }),
-            .expected = "d8:announce10:http://t/a7:comment12:"
-                        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82" +
-                        kExampleHead + "8:encoding5:UTF-8" + kExampleInfo +
-                        "9:publisher3:Pub13:publisher-url9:http://p/e"},
-        LayoutCase{
-            .name = "EmptyTextsLeaveOutTheirKeysAndNumbersKeepTheirSign",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.createdBy.clear();
-              r.creationDate = -86400;
-              r.encoding = TextEncoding::Utf16;
-              r.isPrivate = 2;
-            }),
-            .expected = "d13:creation datei-86400e8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{.name = "OneTrackerIsWrittenInBothKeys",
+                   .record = ExampleWith([](TorrentInfo& r) {
+                     r.announce = "http://t/a";
+                     r.announceList = {"http://t/a"};
+                   }),
+                   .expected = "d8:announce10:http://t/a13:announce-listll10:http://t/aee" +
+                               kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{.name = "TrackersGoIntoOneTierWithoutEmptyUrls",
+                   .record = ExampleWith([](TorrentInfo& r) {
+                     r.announceList = {"udp://b:80", "", "http://c", "udp://b:80"};
+                   }),
+                   .expected = "d13:announce-listll10:udp://b:808:http://c10:udp://b:80ee" +
+                               kExampleHead + "8:encoding5:UTF-8" + kExampleInfo + "e"},
+        LayoutCase{.name = "EveryOptionalTextInSortedKeyOrder",
+                   .record = ExampleWith([](TorrentInfo& r) {
+                     r.announce = "http://t/a";
+                     r.comment = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // Привет
+                     r.publisher = "Pub";
+                     r.publisherUrl = "http://p/";
+                   }),
+                   .expected = "d8:announce10:http://t/a7:comment12:"
+                               "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82" +
+                               kExampleHead + "8:encoding5:UTF-8" + kExampleInfo +
+                               "9:publisher3:Pub13:publisher-url9:http://p/e"},
+        LayoutCase{.name = "EmptyTextsLeaveOutTheirKeysAndNumbersKeepTheirSign",
+                   .record = ExampleWith([](TorrentInfo& r) {
+                     r.createdBy.clear();
+                     r.creationDate = -86400;
+                     r.encoding = TextEncoding::Utf16;
+                     r.isPrivate = 2;
+                   }),
+                   .expected = "d13:creation datei-86400e8:encoding5:UTF-8" + kExampleInfo + "e"},
         LayoutCase{
             .name = "PrivateFlagAndTwoPieces",
             .record = ExampleWith([](TorrentInfo& r) {
@@ -223,15 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                           return all;
                         }() +
                         "ee"},
-        LayoutCase{
-            .name = "AnyOtherMultiFileValueWritesTheFirstFileAlone",
-            .record = ExampleWith([](TorrentInfo& r) {
-              r.multiFile = 2;
-              r.info.name = "ignored";
-              r.info.files = {{.length = 5, .path = {"a.txt", "dropped"}},
-                              {.length = 9, .path = {"b.txt"}}};
-            }),
-            .expected = kExample}),
+        LayoutCase{.name = "AnyOtherMultiFileValueWritesTheFirstFileAlone",
+                   .record = ExampleWith([](TorrentInfo& r) {
+                     r.multiFile = 2;
+                     r.info.name = "ignored";
+                     r.info.files = {{.length = 5, .path = {"a.txt", "dropped"}},
+                                     {.length = 9, .path = {"b.txt"}}};
+                   }),
+                   .expected = kExample}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST(TorrentWriter, ManySmallTokensReachTheFileInFullBlocks) {
@@ -351,14 +344,15 @@ TEST_P(IoFailure, AnswersFalseAndLeavesTheOldFileAsItWas) {
   EXPECT_EQ(record.error, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TorrentWriter, IoFailure,
-    ::testing::Values(IoFailureCase{"FirstWrite", {.failWrite = 1}},
-                      IoFailureCase{"LastWrite", {.failWrite = 2}},
-                      IoFailureCase{"Sync", {.failSync = true}},
-                      IoFailureCase{"Close", {.failClose = true}},
-                      IoFailureCase{"Rename", {.failRename = true}}),
-    [](const ::testing::TestParamInfo<IoFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(TorrentWriter, IoFailure,
+                         ::testing::Values(IoFailureCase{"FirstWrite", {.failWrite = 1}},
+                                           IoFailureCase{"LastWrite", {.failWrite = 2}},
+                                           IoFailureCase{"Sync", {.failSync = true}},
+                                           IoFailureCase{"Close", {.failClose = true}},
+                                           IoFailureCase{"Rename", {.failRename = true}}),
+                         [](const ::testing::TestParamInfo<IoFailureCase>& info) {
+                           return info.param.name;
+                         });
 
 struct InPlaceCase {
   const char* name;
@@ -391,13 +385,14 @@ TEST_P(InPlace, RewritesTheTargetWhereNoFileCanBeCreatedBesideIt) {
   EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"old.torrent"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TorrentWriter, InPlace,
-    ::testing::Values(InPlaceCase{"Succeeds", {}, true},
-                      InPlaceCase{"FailedWrite", {.failWrite = 1}, false},
-                      InPlaceCase{"FailedSync", {.failSync = true}, false},
-                      InPlaceCase{"FailedClose", {.failClose = true}, false}),
-    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(TorrentWriter, InPlace,
+                         ::testing::Values(InPlaceCase{"Succeeds", {}, true},
+                                           InPlaceCase{"FailedWrite", {.failWrite = 1}, false},
+                                           InPlaceCase{"FailedSync", {.failSync = true}, false},
+                                           InPlaceCase{"FailedClose", {.failClose = true}, false}),
+                         [](const ::testing::TestParamInfo<InPlaceCase>& info) {
+                           return info.param.name;
+                         });
 
 #ifndef _WIN32
 TEST(TorrentWriter, KeepsTheOldFilesPermissionBitsAndGivesANewOneTheUsualOnes) {
@@ -535,22 +530,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
                       "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
                       "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
-                      Raw(kAwkwardHash) +
-                      "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+                      Raw(kAwkwardHash) + "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
             .written = "d8:announce8:http://a13:announce-listll8:http://a8:http://bee"
                        "7:comment2:hi10:created by13:Seedcraft 2.013:creation datei1316510044e"
                        "8:encoding5:UTF-84:infod5:filesld6:lengthi3e4:pathl1:x1:yeed6:lengthi5e"
                        "4:pathl1:zeee4:name3:dir12:piece lengthi16384e6:pieces20:" +
-                       Raw(kAwkwardHash) +
-                       "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
+                       Raw(kAwkwardHash) + "7:privatei1ee9:publisher1:P13:publisher-url8:http://pe",
             .sameInfoHash = true},
-        RoundTripCase{
-            .name = "TiersBecomeOneWithTheMainTrackerFirst",
-            .loaded = "d8:announce1:A13:announce-listll1:B1:Cel1:Dee" + kSmallInfo + "e",
-            .written = "d8:announce1:A13:announce-listll1:A1:B1:C1:Dee13:creation datei0e"
-                       "8:encoding5:UTF-8" +
-                       kSmallInfo + "e",
-            .sameInfoHash = true},
+        RoundTripCase{.name = "TiersBecomeOneWithTheMainTrackerFirst",
+                      .loaded = "d8:announce1:A13:announce-listll1:B1:Cel1:Dee" + kSmallInfo + "e",
+                      .written = "d8:announce1:A13:announce-listll1:A1:B1:C1:Dee13:creation datei0e"
+                                 "8:encoding5:UTF-8" +
+                                 kSmallInfo + "e",
+                      .sameInfoHash = true},
         RoundTripCase{
             .name = "LenientSpellingsAreWrittenPlainly",
             .loaded = "D7:COMMENT002:hi4:infoD6:LENGTHI005E4:NAME5:a.txt12:PIECE LENGTH"
@@ -567,40 +559,35 @@ INSTANTIATE_TEST_SUITE_P(
                        "12:piece lengthi16384e6:pieces20:" +
                        Raw(kAwkwardHash) + "6:source3:xyze8:url-listl8:http://uee",
             .sameInfoHash = true},
-        RoundTripCase{
-            .name = "Utf16TextsAreWrittenInUtf8",
-            .loaded = "d" + kSmallInfo +
-                      "8:encoding7:unicode14:c\0o\0m\0m\0e\0n\0t\0"s + "4:\x1f\x04\x40\x04"s +
-                      "e",
-            .written = "d7:comment4:\xd0\x9f\xd1\x80"
-                       "13:creation datei0e8:encoding5:UTF-8" +
-                       kSmallInfo + "e",
-            .sameInfoHash = true},
-        RoundTripCase{
-            .name = "AnsiTextsAreWrittenInUtf8",
-            .loaded = "d8:encoding4:ansi7:comment4:caf\xe9" + kSmallInfo + "e",
-            .written = "d7:comment5:caf\xc3\xa9"
-                       "13:creation datei0e8:encoding5:UTF-8" +
-                       kSmallInfo + "e",
-            .sameInfoHash = true},
-        RoundTripCase{
-            .name = "AHybridKeepsItsInfoAndPieceLayersWithTheKeysSorted",
-            .loaded = "d12:piece layers" + kPieceLayers + "8:url-listl8:http://ue4:info" +
-                      kHybridInfo + "7:comment2:hie",
-            .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-84:info" + kHybridInfo +
-                       "12:piece layers" + kPieceLayers + "8:url-listl8:http://uee",
-            .sameInfoHash = true},
+        RoundTripCase{.name = "Utf16TextsAreWrittenInUtf8",
+                      .loaded = "d" + kSmallInfo + "8:encoding7:unicode14:c\0o\0m\0m\0e\0n\0t\0"s +
+                                "4:\x1f\x04\x40\x04"s + "e",
+                      .written = "d7:comment4:\xd0\x9f\xd1\x80"
+                                 "13:creation datei0e8:encoding5:UTF-8" +
+                                 kSmallInfo + "e",
+                      .sameInfoHash = true},
+        RoundTripCase{.name = "AnsiTextsAreWrittenInUtf8",
+                      .loaded = "d8:encoding4:ansi7:comment4:caf\xe9" + kSmallInfo + "e",
+                      .written = "d7:comment5:caf\xc3\xa9"
+                                 "13:creation datei0e8:encoding5:UTF-8" +
+                                 kSmallInfo + "e",
+                      .sameInfoHash = true},
+        RoundTripCase{.name = "AHybridKeepsItsInfoAndPieceLayersWithTheKeysSorted",
+                      .loaded = "d12:piece layers" + kPieceLayers + "8:url-listl8:http://ue4:info" +
+                                kHybridInfo + "7:comment2:hie",
+                      .written = "d7:comment2:hi13:creation datei0e8:encoding5:UTF-84:info" +
+                                 kHybridInfo + "12:piece layers" + kPieceLayers +
+                                 "8:url-listl8:http://uee",
+                      .sameInfoHash = true},
         // As clients read it.
-        RoundTripCase{
-            .name = "ARepeatedKeyKeepsItsFirstValue",
-            .loaded = "d1:xi1e" + kSmallInfo + "1:xi2ee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi1ee",
-            .sameInfoHash = true},
-        RoundTripCase{
-            .name = "PairsNotInStrictBencodeAreDropped",
-            .loaded = "d1:aI5E1:b03:abc1:cl1:ae1:dd1:zi1e1:yi2ee" + kSmallInfo + "e",
-            .written = "d1:cl1:ae13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
-            .sameInfoHash = true},
+        RoundTripCase{.name = "ARepeatedKeyKeepsItsFirstValue",
+                      .loaded = "d1:xi1e" + kSmallInfo + "1:xi2ee",
+                      .written = "d13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "1:xi1ee",
+                      .sameInfoHash = true},
+        RoundTripCase{.name = "PairsNotInStrictBencodeAreDropped",
+                      .loaded = "d1:aI5E1:b03:abc1:cl1:ae1:dd1:zi1e1:yi2ee" + kSmallInfo + "e",
+                      .written = "d1:cl1:ae13:creation datei0e8:encoding5:UTF-8" + kSmallInfo + "e",
+                      .sameInfoHash = true},
         RoundTripCase{
             .name = "Utf8SpellingsOfTheTextsGiveWayToTheFields",
             .loaded = "d7:comment2:hi13:comment.utf-83:old" + kSmallInfo + "e",
@@ -641,22 +628,26 @@ INSTANTIATE_TEST_SUITE_P(
         // The info of an ANSI file with other texts is written anew in UTF-8, with the pairs of
         // the info and the files that no field stands for where their bytes are UTF-8; the v2
         // keys and piece layers do not fit the new v1 dictionary.
-        RoundTripCase{
-            .name = "ARebuiltInfoKeepsThePairsWithoutAFieldThatAreUtf8",
-            .loaded = "d8:encoding4:ansi4:infod9:file treed1:xd0:d6:lengthi5eeee"
-                      "5:filesld4:attr1:x6:lengthi5e4:pathl1:\xe9" "e4:sha11:\xe9" "e"
-                      "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                      "12:meta versioni2e4:name3:t\xe9" "p12:piece lengthi16384e6:pieces20:" +
-                      Raw(kAwkwardHash) +
-                      "6:source3:xyz5:x-bin1:\xe9" "e12:piece layers" + kPieceLayers +
-                      "8:url-listl8:http://uee",
-            .written = "d13:creation datei0e8:encoding5:UTF-8"
-                       "4:infod5:filesld4:attr1:x6:lengthi5e4:pathl2:\xc3\xa9" "ee"
-                       "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
-                       "4:name4:t\xc3\xa9" "p12:piece lengthi16384e6:pieces20:" +
-                       Raw(kAwkwardHash) +
-                       "6:source3:xyze8:url-listl8:http://uee",
-            .sameInfoHash = false}),
+        RoundTripCase{.name = "ARebuiltInfoKeepsThePairsWithoutAFieldThatAreUtf8",
+                      .loaded = "d8:encoding4:ansi4:infod9:file treed1:xd0:d6:lengthi5eeee"
+                                "5:filesld4:attr1:x6:lengthi5e4:pathl1:\xe9"
+                                "e4:sha11:\xe9"
+                                "e"
+                                "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
+                                "12:meta versioni2e4:name3:t\xe9"
+                                "p12:piece lengthi16384e6:pieces20:" +
+                                Raw(kAwkwardHash) +
+                                "6:source3:xyz5:x-bin1:\xe9"
+                                "e12:piece layers" +
+                                kPieceLayers + "8:url-listl8:http://uee",
+                      .written = "d13:creation datei0e8:encoding5:UTF-8"
+                                 "4:infod5:filesld4:attr1:x6:lengthi5e4:pathl2:\xc3\xa9"
+                                 "ee"
+                                 "d4:attr1:p6:lengthi16379e4:pathl4:.pad5:16379eee"
+                                 "4:name4:t\xc3\xa9"
+                                 "p12:piece lengthi16384e6:pieces20:" +
+                                 Raw(kAwkwardHash) + "6:source3:xyze8:url-listl8:http://uee",
+                      .sameInfoHash = false}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 std::string Sha1Hex(std::string_view bytes) {
@@ -666,24 +657,26 @@ std::string Sha1Hex(std::string_view bytes) {
 // The two files of the report that a save changed: the lenient reading applied keys from outside
 // the info dictionary, and the save wrote the dictionary anew from what it had read.
 TEST(TorrentWriter, KeysReadFromOutsideTheInfoLeaveItAsItStands) {
-  const std::string publicInfo = "d6:lengthi20000e4:name1:c12:piece lengthi16384e6:pieces40:" +
-                                 Raw(kHelloHash) + Raw(kAwkwardHash) + "e";
-  const std::string folderInfo = "d5:filesld6:lengthi5e4:pathl1:feee4:name3:top"
-                                 "12:piece lengthi16384e6:pieces20:" +
-                                 Raw(kAwkwardHash) + "e";
+  const std::string publicInfo =
+      "d6:lengthi20000e4:name1:c12:piece lengthi16384e6:pieces40:" + Raw(kHelloHash) +
+      Raw(kAwkwardHash) + "e";
+  const std::string folderInfo =
+      "d5:filesld6:lengthi5e4:pathl1:feee4:name3:top"
+      "12:piece lengthi16384e6:pieces20:" +
+      Raw(kAwkwardHash) + "e";
   struct Case {
     const char* name;
     std::string loaded;
     std::string written;
   };
   const Case cases[] = {
-      {"a private flag in another dictionary",
-       "d4:info" + publicInfo + "1:xd7:privatei1eee",
+      {"a private flag in another dictionary", "d4:info" + publicInfo + "1:xd7:privatei1eee",
        "d13:creation datei0e8:encoding5:UTF-84:info" + publicInfo + "e"},
       {"a length in another dictionary, a file without a path to the lenient reading",
        "d1:ad6:lengthi1ee8:announce10:http://a/x4:info" + folderInfo + "e",
        "d8:announce10:http://a/x13:announce-listll10:http://a/xee13:creation datei0e"
-       "8:encoding5:UTF-84:info" + folderInfo + "e"},
+       "8:encoding5:UTF-84:info" +
+           folderInfo + "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -698,15 +691,16 @@ TEST(TorrentWriter, KeysReadFromOutsideTheInfoLeaveItAsItStands) {
   }
 }
 
-const std::string kFileTree = "9:file treed1:ad5:a.txtd0:d6:lengthi5e11:pieces root32:" + kRoot +
-                              "eeee";
+const std::string kFileTree =
+    "9:file treed1:ad5:a.txtd0:d6:lengthi5e11:pieces root32:" + kRoot + "eeee";
 // A v1+v2 folder as libtorrent makes one, with a pad file, the "source" of a private tracker and
 // a name in its UTF-8 spelling too.
 std::string HybridFolderInfo(std::string_view name, std::string_view privatePair) {
   const std::string named = std::to_string(name.size()) + ":" + std::string(name);
-  return "d" + kFileTree + "5:filesld6:lengthi5e4:pathl5:a.txteed4:attr1:p6:lengthi16379e"
-         "4:pathl4:.pad5:16379eed6:lengthi3e4:pathl5:b.txteee12:meta versioni2e4:name" + named +
-         "10:name.utf-8" + named + "12:piece lengthi16384e6:pieces40:" + Raw(kAwkwardHash) +
+  return "d" + kFileTree +
+         "5:filesld6:lengthi5e4:pathl5:a.txteed4:attr1:p6:lengthi16379e"
+         "4:pathl4:.pad5:16379eed6:lengthi3e4:pathl5:b.txteee12:meta versioni2e4:name" +
+         named + "10:name.utf-8" + named + "12:piece lengthi16384e6:pieces40:" + Raw(kAwkwardHash) +
          Raw(kHelloHash) + std::string(privatePair) + "6:source3:xyze";
 }
 
@@ -816,8 +810,11 @@ TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
     std::string writtenInfo;  // where it is not the loaded one
   };
   const std::string zeroName = "d6:lengthi5e4:name2:\0a"s + pieces + "e";
-  const std::string utf8Only = "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x"
-                               "10:name.utf-83:top" + pieces + "e";
+  const std::string utf8Only =
+      "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9"
+      "ame1:x"
+      "10:name.utf-83:top" +
+      pieces + "e";
   const Case cases[] = {
       {"a file name from a zero byte on", zeroName, [](TorrentInfo&) {}, ""},
       {"a file name from a zero byte on, with a comment", zeroName,
@@ -828,11 +825,14 @@ TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
       {"a folder named only in UTF-8", utf8Only, [](TorrentInfo&) {}, ""},
       {"a folder named only in UTF-8, made private", utf8Only,
        [](TorrentInfo& r) { r.isPrivate = 1; },
-       "d5:filesld6:lengthi5e4:pathl1:feee7:privatei1e4:\xe9" "ame1:x10:name.utf-83:top" +
+       "d5:filesld6:lengthi5e4:pathl1:feee7:privatei1e4:\xe9"
+       "ame1:x10:name.utf-83:top" +
            pieces + "e"},
       {"a folder named only in UTF-8, renamed", utf8Only,
        [](TorrentInfo& r) { r.info.name = "new"; },
-       "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9" "ame1:x10:name.utf-83:new" + pieces + "e"},
+       "d5:filesld6:lengthi5e4:pathl1:feee4:\xe9"
+       "ame1:x10:name.utf-83:new" +
+           pieces + "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -870,8 +870,8 @@ TEST(TorrentWriter, AKeptInfoWhoseNameReadsAsEmptyIsSaved) {
 // The lenient reading shows the hash of the last info dictionary anywhere; a save keeps the one
 // that clients read, the first top-level one under "info" spelt so, and writes no other.
 TEST(TorrentWriter, KeepsTheInfoThatClientsReadAmongSeveral) {
-  const std::string first = "d6:lengthi5e4:name5:first12:piece lengthi16384e6:pieces20:" +
-                            Raw(kAwkwardHash) + "e";
+  const std::string first =
+      "d6:lengthi5e4:name5:first12:piece lengthi16384e6:pieces20:" + Raw(kAwkwardHash) + "e";
   // Without a file of its own: two would not make a single-file torrent.
   const std::string second =
       "d12:piece lengthi16384e6:pieces20:" + Raw(kHelloHash) + "7:privatei1ee";
@@ -915,9 +915,9 @@ TEST(TorrentWriter, KeepsAnInfoThatTheWalkReadsOtherwise) {
   };
   const Case cases[] = {
       // The walk stops entering containers at its nesting limit and closes the info early.
-      {"a value nested deeper than the walk goes",
-       "d6:lengthi5e4:name5:a.txt" + pieces + "1:x" + std::string(18, 'l') +
-           std::string(18, 'e') + "e"},
+      {"a value nested deeper than the walk goes", "d6:lengthi5e4:name5:a.txt" + pieces + "1:x" +
+                                                       std::string(18, 'l') + std::string(18, 'e') +
+                                                       "e"},
       {"encodings named inside it, with ASCII texts",
        "d8:encoding4:ansi6:lengthi5e4:name5:a.txt" + pieces + "e"},
   };
@@ -945,7 +945,8 @@ TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
       // a path: its only path part is empty and goes.
       {"a rebuilt info with an empty path first",
        "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi1e4:pathl1:beee"
-       "4:name3:t\xe9p" + pieces + "ee"},
+       "4:name3:t\xe9p" +
+           pieces + "ee"},
       {"a rebuilt info whose last piece holds nothing",
        "d8:encoding4:ansi4:infod6:lengthi0e4:name3:t\xe9p" + pieces + "ee"},
       {"a rebuilt info with an empty path last",
@@ -954,8 +955,8 @@ TEST(TorrentWriter, RefusesBytesThatWouldNotLoadOrThatClientsRefuse) {
       // does not write.
       {"a kept info that holds too many pieces alone",
        "d1:ad6:lengthi40000ee4:infod5:filesld6:lengthi1e4:pathl1:feee4:name3:top"
-       "12:piece lengthi16384e6:pieces60:" + Raw(kAwkwardHash) + Raw(kAwkwardHash) +
-       Raw(kAwkwardHash) + "ee"},
+       "12:piece lengthi16384e6:pieces60:" +
+           Raw(kAwkwardHash) + Raw(kAwkwardHash) + Raw(kAwkwardHash) + "ee"},
   };
   testing::ScopedEnvironment locale{"LC_ALL", "C"};
   for (const Case& c : cases) {
@@ -985,8 +986,8 @@ TEST(TorrentWriter, RefusesAFileThatWouldGrowPastTheLoadLimit) {
   const std::size_t target = 19'999'990;
   // "d7:comment", the comment's length and ":", the comment, the info, "e".
   const std::size_t commentSize = target - 10 - 6 - info.size() - 1;
-  const std::string loaded = "d7:comment" + std::to_string(commentSize) + ":" +
-                             std::string(commentSize, 'c') + info + "e";
+  const std::string loaded =
+      "d7:comment" + std::to_string(commentSize) + ":" + std::string(commentSize, 'c') + info + "e";
   ASSERT_EQ(loaded.size(), target);
   TempDir dir;
   const std::string path = dir.WriteFile("big.torrent", loaded);

@@ -26,8 +26,8 @@
 
 #include "core/buffered_output.h"
 #include "core/platform/files.h"
-#include "core/platform/temporary_file.h"
 #include "core/platform/path.h"
+#include "core/platform/temporary_file.h"
 #include "core/sha1.h"
 #include "core/torrent_info.h"
 #include "core/torrent_loader.h"
@@ -200,9 +200,9 @@ TEST(CreationJob, ChoosesThePieceLengthBelow16KiBAndKeepsItFromThere) {
     std::int32_t used;
   };
   const Case cases[] = {
-      {.requested = 0, .used = 65536},         {.requested = -5, .used = 65536},
-      {.requested = 16383, .used = 65536},     {.requested = 16384, .used = 16384},
-      {.requested = 32768, .used = 32768},     {.requested = 8388608, .used = 8388608},
+      {.requested = 0, .used = 65536},     {.requested = -5, .used = 65536},
+      {.requested = 16383, .used = 65536}, {.requested = 16384, .used = 16384},
+      {.requested = 32768, .used = 32768}, {.requested = 8388608, .used = 8388608},
   };
   testing::TempDir dir;
   const std::string bytes = Patterned(40000, 2);
@@ -375,8 +375,8 @@ TEST(CreationJob, ReportsEachFailureWithItsFileAndKeepsEveryFile) {
 #endif
       {"a bare folder name", true, ".", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content},
-      {"two separators at the end", true, "@folder//", "@old.torrent",
-       CreateError::BadContentPath, Concerns::Content},
+      {"two separators at the end", true, "@folder//", "@old.torrent", CreateError::BadContentPath,
+       Concerns::Content},
       {"a folder named ..", true, "@folder/..", "@old.torrent", CreateError::BadContentPath,
        Concerns::Content},
       {"an empty folder", true, "@emptyfolder", "@old.torrent", CreateError::ContentEmpty,
@@ -442,8 +442,7 @@ TEST(CreationJob, FailsWhenTheContentChangesUnderIt) {
   };
   const Case cases[] = {
       {"a file emptied before it is measured again", false,
-       [](const testing::TempDir& dir) { dir.WriteFile("c/a", ""); }, true,
-       CreateError::FileEmpty},
+       [](const testing::TempDir& dir) { dir.WriteFile("c/a", ""); }, true, CreateError::FileEmpty},
       {"a file removed before it is measured again", false,
        [](const testing::TempDir& dir) { fs::remove(dir.Path("c/a")); }, true,
        CreateError::FileEmpty},
@@ -580,20 +579,35 @@ TEST(CreationJob, LeavesAnOutputInsideTheContentFolderOutOfTheTorrent) {
     const char* what;
     const char* content;
     const char* torrent;
-    std::vector<std::string> listed;  // below the content folder, sorted
+    std::vector<std::string> listed;   // below the content folder, sorted
     std::vector<std::string> written;  // files that may change: the output, by each name
   };
   const Case cases[] = {
-      {"an existing file inside", "folder", "folder/old.torrent", {"a.txt", "sub/b.txt"},
+      {"an existing file inside",
+       "folder",
+       "folder/old.torrent",
+       {"a.txt", "sub/b.txt"},
        {"folder/old.torrent"}},
-      {"a new file inside", "folder/", "folder/../folder/sub/new.torrent",
-       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/sub/new.torrent"}},
-      {"a new file inside through a link", "folder", "folder-link/new.torrent",
-       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent"}},
+      {"a new file inside",
+       "folder/",
+       "folder/../folder/sub/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"},
+       {"folder/sub/new.torrent"}},
+      {"a new file inside through a link",
+       "folder",
+       "folder-link/new.torrent",
+       {"a.txt", "old.torrent", "sub/b.txt"},
+       {"folder/new.torrent"}},
       // The file layer may put the file in the link's place instead of following it.
-      {"a dangling link into the content folder", "folder", "dangling-into-folder",
-       {"a.txt", "old.torrent", "sub/b.txt"}, {"folder/new.torrent", "dangling-into-folder"}},
-      {"a link in the content folder to the output", "linking", "old.torrent", {"f"},
+      {"a dangling link into the content folder",
+       "folder",
+       "dangling-into-folder",
+       {"a.txt", "old.torrent", "sub/b.txt"},
+       {"folder/new.torrent", "dangling-into-folder"}},
+      {"a link in the content folder to the output",
+       "linking",
+       "old.torrent",
+       {"f"},
        {"old.torrent"}},
   };
   for (const bool namedTemporaries : {false, true}) {
@@ -971,8 +985,8 @@ TEST(CreationJob, StopsWithoutAnotherWriteAndKeepsTheOldOutputWhenAborted) {
 }
 
 // As the window runs it: the job on a worker thread, each progress change handed to the window's
-// thread while the worker waits, and the abort flag set from the window's thread. The content, about
-// 8 MB, is hashed on several threads while the worker waits for the window's thread.
+// thread while the worker waits, and the abort flag set from the window's thread. The content,
+// about 8 MB, is hashed on several threads while the worker waits for the window's thread.
 TEST(CreationJob, StopsHashingWhenTheWindowThreadAborts) {
   testing::TempDir dir;
   const std::string content = MakeManyFiles(dir, 400);
@@ -1162,9 +1176,9 @@ class MakeProcess {
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
     const std::string pieceLength = "16384";
-    std::vector<const char*> argv = {tool.c_str(), "--folder", "--progress", "--piece-length",
-                                     pieceLength.c_str(), content.c_str(), torrent.c_str(),
-                                     nullptr};
+    std::vector<const char*> argv = {
+        tool.c_str(),        "--folder",      "--progress",    "--piece-length",
+        pieceLength.c_str(), content.c_str(), torrent.c_str(), nullptr};
     if (::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, const_cast<char**>(argv.data()),
                       environ) != 0) {
       pid_ = -1;

@@ -13,12 +13,12 @@ TEST(PieceLengthForItem, EachItemStandsForItsSizeAndAnythingElseIsAutomatic) {
     int index;
     std::int32_t pieceLength;
   } cases[] = {
-      {.index = -1, .pieceLength = 0},       {.index = 0, .pieceLength = 0},
-      {.index = 1, .pieceLength = 16384},    {.index = 2, .pieceLength = 32768},
-      {.index = 3, .pieceLength = 65536},    {.index = 4, .pieceLength = 131072},
-      {.index = 5, .pieceLength = 262144},   {.index = 6, .pieceLength = 524288},
-      {.index = 7, .pieceLength = 1048576},  {.index = 8, .pieceLength = 2097152},
-      {.index = 9, .pieceLength = 4194304},  {.index = 10, .pieceLength = 8388608},
+      {.index = -1, .pieceLength = 0},      {.index = 0, .pieceLength = 0},
+      {.index = 1, .pieceLength = 16384},   {.index = 2, .pieceLength = 32768},
+      {.index = 3, .pieceLength = 65536},   {.index = 4, .pieceLength = 131072},
+      {.index = 5, .pieceLength = 262144},  {.index = 6, .pieceLength = 524288},
+      {.index = 7, .pieceLength = 1048576}, {.index = 8, .pieceLength = 2097152},
+      {.index = 9, .pieceLength = 4194304}, {.index = 10, .pieceLength = 8388608},
       {.index = 11, .pieceLength = 0},
   };
   for (const auto& c : cases) {
@@ -37,12 +37,18 @@ TEST(SplitTrackerText, KeepsEachNonEmptyLineCleanedInOrder) {
        .trackers = {"http://a.example/announce", "http://b.example/announce"}},
       {.name = "empty text", .text = "", .trackers = {}},
       {.name = "only line breaks and blanks", .text = "\r\n\n\r  \n\t\n", .trackers = {}},
-      {.name = "a lone CR ends a line", .text = "udp://a:80\rudp://b:80", .trackers = {"udp://a:80", "udp://b:80"}},
+      {.name = "a lone CR ends a line",
+       .text = "udp://a:80\rudp://b:80",
+       .trackers = {"udp://a:80", "udp://b:80"}},
       {.name = "three LFs in a row", .text = "a\n\n\nb", .trackers = {"a", "b"}},
       {.name = "trailing break", .text = "a\r\n", .trackers = {"a"}},
-      {.name = "tabs inside are dropped, inner spaces kept", .text = "http://a/\tann ounce", .trackers = {"http://a/ann ounce"}},
+      {.name = "tabs inside are dropped, inner spaces kept",
+       .text = "http://a/\tann ounce",
+       .trackers = {"http://a/ann ounce"}},
       {.name = "duplicates kept in order", .text = "b\na\nb", .trackers = {"b", "a", "b"}},
-      {.name = "UTF-8 passes unchanged", .text = " http://трекер.рф/announce ", .trackers = {"http://трекер.рф/announce"}},
+      {.name = "UTF-8 passes unchanged",
+       .text = " http://трекер.рф/announce ",
+       .trackers = {"http://трекер.рф/announce"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> trackers;

@@ -5,7 +5,9 @@
 // The creator window as its design lists it.
 namespace seedcraft::testing::creator_oracle {
 
-inline constexpr char kCaption[] = "C" "оздание торрента.";
+inline constexpr char kCaption[] =
+    "C"
+    "оздание торрента.";
 inline constexpr int kClientWidth = 384;
 inline constexpr int kClientHeight = 374;
 inline constexpr int kComboDropHeight = 350;

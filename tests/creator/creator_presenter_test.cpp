@@ -16,6 +16,7 @@
 #include "core/torrent_loader.h"
 #include "core/utf8_path.h"
 #include "creator/progress_rules.h"
+#include "program_version.h"
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/fake_creator_view.h"
 #include "tests/creator/support/fake_ui_loop.h"
@@ -23,7 +24,6 @@
 #include "tests/support/failing_allocations.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
-#include "program_version.h"
 
 namespace seedcraft {
 namespace {
@@ -199,8 +199,9 @@ TEST_F(CreatorPresenterTest, TheOutputChooserAddsTheExtensionOnlyWhereTheNameHas
     EXPECT_EQ(view_.torrentPath, c.kept) << c.chosen << " filter " << c.filterIndex;
   }
   EXPECT_EQ(dialogs_.choosers().back().kind, FakeDialogService::Chooser::Kind::Save);
-  EXPECT_EQ(dialogs_.choosers().back().filters,
-            (std::vector<Filter>{{"Торрент-файлы (*.torrent)", "*.torrent"}, {"Все файлы", "*.*"}}));
+  EXPECT_EQ(
+      dialogs_.choosers().back().filters,
+      (std::vector<Filter>{{"Торрент-файлы (*.torrent)", "*.torrent"}, {"Все файлы", "*.*"}}));
 }
 
 TEST_F(CreatorPresenterTest, CreateNeedsBothPathsAndEmptiesTheBarFirst) {
@@ -367,8 +368,8 @@ TEST_F(CreatorPresenterTest, AFailedJobIsReportedWithTheProgramsTitle) {
 // The worker hands every change of the status line and the bar to the window's thread and waits
 // for it there; a change that would show nothing new is not handed over at all.
 TEST_F(CreatorPresenterTest, ProgressReachesTheViewOnTheWindowsThread) {
-  const std::string content = dir_.WriteFile(std::string(60, 'd') + "/content.bin",
-                                             std::string(5 * 16384 / 2, 'x'));
+  const std::string content =
+      dir_.WriteFile(std::string(60, 'd') + "/content.bin", std::string(5 * 16384 / 2, 'x'));
   view_.pieceSizeIndex = 1;
   CreateFromFile(content, dir_.Path("out.torrent"));
   EXPECT_EQ(dialogs_.MessageLines(), Lines{kSuccess});
@@ -460,9 +461,8 @@ TEST_F(AbortTest, AnAbortWhileHashingStopsTheJobAndItsFileGoes) {
 
 TEST_F(AbortTest, AnAbortWhileTheFileListIsWrittenLeavesNoFile) {
   for (int i = 0; i < 200; ++i) {
-    dir_.WriteFile("many/a-file-with-a-name-long-enough-to-fill-the-output-buffer-" +
-                       std::to_string(i),
-                   "x");
+    dir_.WriteFile(
+        "many/a-file-with-a-name-long-enough-to-fill-the-output-buffer-" + std::to_string(i), "x");
   }
   BlockingFileIo io(BlockingFileIo::Blocked::Writes);
   platform::ScopedFileIo blocked(io);

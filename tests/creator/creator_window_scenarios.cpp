@@ -16,10 +16,10 @@
 #include "core/torrent_loader.h"
 #include "creator/creation_job.h"
 #include "creator/progress_rules.h"
+#include "program_version.h"
 #include "tests/creator/creator_window_driver.h"
 #include "tests/creator/support/slow_reads.h"
 #include "tests/support/temp_dir.h"
-#include "program_version.h"
 
 namespace seedcraft::testing {
 namespace {
@@ -83,9 +83,9 @@ class CreatorScenario : public ::testing::Test {
   std::string RunJob() {
     const std::size_t shown = dialogs_.messages().size();
     window().Click("createButton");
-    EXPECT_TRUE(window().RunUntil(
-        [&] { return !JobRunning() && dialogs_.messages().size() > shown; }))
-        << "no outcome";
+    EXPECT_TRUE(window().RunUntil([&] {
+      return !JobRunning() && dialogs_.messages().size() > shown;
+    })) << "no outcome";
     EXPECT_EQ(dialogs_.messages().size(), shown + 1);
     return dialogs_.messages().empty() ? std::string() : dialogs_.MessageLines().back();
   }

@@ -67,7 +67,9 @@ TEST(ProgressFilter, ShowsTextOnChangeAndTheBarOnEachNewWholePercent) {
       {.text = "", .percent = 0.0f},
       {.text = "", .percent = 0.5f},  // whole part 0: no change, though it would round to 0
       {.text = "", .percent = 9.4f, .bar = 9},
-      {.text = longPath, .percent = 10.6f, .statusText = "/home/.../terrain_textures.pak",
+      {.text = longPath,
+       .percent = 10.6f,
+       .statusText = "/home/.../terrain_textures.pak",
        .bar = 11},
       {.text = longPath, .percent = 11.2f},
       {.text = longPath, .percent = 11.7f},

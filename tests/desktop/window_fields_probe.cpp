@@ -103,8 +103,7 @@ void WriteShownWindows() {
   QFile output(qEnvironmentVariable("SEEDCRAFT_PROBE_OUTPUT"));
   if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       output.write(QJsonDocument(windows).toJson()) < 0 || !output.flush()) {
-    std::fprintf(stderr, "window_fields_probe: cannot write %s\n",
-                 qPrintable(output.fileName()));
+    std::fprintf(stderr, "window_fields_probe: cannot write %s\n", qPrintable(output.fileName()));
   }
 }
 

@@ -210,8 +210,7 @@ TEST_F(EditorPresenterTest, InvalidFileShowsItsPathAndLoadErrorAndKeepsThePrevio
   const std::string bad = dir.WriteFile("bad.torrent", "d8:announce3:urle");
 
   Choose(bad);
-  EXPECT_EQ(dialogs.MessageLines(),
-            Lines{kBadStructure + bad});
+  EXPECT_EQ(dialogs.MessageLines(), Lines{kBadStructure + bad});
   EXPECT_EQ(view.shownPath, bad);
   EXPECT_EQ(view.fieldsShown, 1);
   EXPECT_EQ(view.shown.infoHash, before.infoHash);
@@ -427,9 +426,8 @@ TEST_F(EditorPresenterTest, FailedReloadAfterASaveIsReportedLikeAnyFailedLoad) {
   // Every read fails once the file written has been closed.
   class ReadsFailAfterTheSave : public platform::FileIo {
    public:
-    bool Create(const std::string& path, platform::CreateMode mode,
-                platform::NewFileAccess access, platform::NativeHandle& handle,
-                platform::FileError& error) override {
+    bool Create(const std::string& path, platform::CreateMode mode, platform::NewFileAccess access,
+                platform::NativeHandle& handle, platform::FileError& error) override {
       const bool created = FileIo::Create(path, mode, access, handle, error);
       return Written(created, handle);
     }
@@ -579,8 +577,7 @@ TEST_F(EditorPresenterTest, DroppedTorrentThatFailsToLoadShowsItsMessage) {
   const std::string bad = dir.WriteFile("bad.torrent", "d8:announce3:urle");
   presenter.Drop({bad});
   EXPECT_EQ(view.shownPath, bad);
-  EXPECT_EQ(dialogs.MessageLines(),
-            Lines{kBadStructure + bad});
+  EXPECT_EQ(dialogs.MessageLines(), Lines{kBadStructure + bad});
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QStringList>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <filesystem>
 #include <string>
@@ -33,8 +33,7 @@ std::string RunStartAndCloseAnyBox(QWidget& owner) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = (box->parentWidget() == &owner ? "owned|" : "not owned|") +
-              box->text().toStdString();
+      shown = (box->parentWidget() == &owner ? "owned|" : "not owned|") + box->text().toStdString();
       poll.stop();
       box->button(QMessageBox::Ok)->click();
     }

@@ -161,8 +161,7 @@ QJsonArray UnderRoot(const QJsonArray& files, const QString& oldRoot, const QStr
   for (const QJsonValue file : files) {
     QJsonArray entry = file.toArray();
     const QString path = entry[0].toString();
-    entry[0] = path.startsWith(oldRoot + QLatin1Char('/')) ? root + path.mid(oldRoot.size())
-                                                             : path;
+    entry[0] = path.startsWith(oldRoot + QLatin1Char('/')) ? root + path.mid(oldRoot.size()) : path;
     moved.append(entry);
   }
   return moved;
@@ -192,10 +191,14 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
     bool rename;
   };
   const Case cases[] = {
-      {"lt-hybrid-folder", true, false},   {"lt-hybrid-single", true, false},
-      {"lt-hybrid-folder", false, true},   {"lt-hybrid-folder", true, true},
-      {"source", true, false},             {"private-zero", true, false},
-      {"web-seeds-and-nodes", false, true}, {"transmission-folder", true, true},
+      {"lt-hybrid-folder", true, false},
+      {"lt-hybrid-single", true, false},
+      {"lt-hybrid-folder", false, true},
+      {"lt-hybrid-folder", true, true},
+      {"source", true, false},
+      {"private-zero", true, false},
+      {"web-seeds-and-nodes", false, true},
+      {"transmission-folder", true, true},
   };
   const QString newName = QStringLiteral("Новое имя");
   int index = 0;
@@ -233,11 +236,10 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
     EXPECT_EQ(after[QStringLiteral("pad_files")], before[QStringLiteral("pad_files")]);
     EXPECT_EQ(after[QStringLiteral("num_pieces")], before[QStringLiteral("num_pieces")]);
     // Every other key of the info dictionary stays where it was.
-    const QJsonArray infoKeys =
-        c.togglePrivate
-            ? WithPrivateKey(before[QStringLiteral("info_keys")].toArray(),
-                             !before[QStringLiteral("private")].toBool())
-            : before[QStringLiteral("info_keys")].toArray();
+    const QJsonArray infoKeys = c.togglePrivate
+                                    ? WithPrivateKey(before[QStringLiteral("info_keys")].toArray(),
+                                                     !before[QStringLiteral("private")].toBool())
+                                    : before[QStringLiteral("info_keys")].toArray();
     EXPECT_EQ(after[QStringLiteral("info_keys")], infoKeys);
     EXPECT_EQ(after[QStringLiteral("values")].toObject()[QStringLiteral("url-list")],
               before[QStringLiteral("values")].toObject()[QStringLiteral("url-list")]);
@@ -250,7 +252,8 @@ TEST_F(ForeignTorrents, PrivateFlagOrRootFolderEditsChangeOnlyThatValue) {
 TEST_F(ForeignTorrents, ASaveThatWouldWriteAFileWithoutAPathFailsAndKeepsTheFile) {
   const std::string bytes =
       "d8:encoding4:ansi4:infod5:filesld6:lengthi5e4:pathl0:eed6:lengthi9e4:pathl1:beee"
-      "4:name3:t\xe9p12:piece lengthi16384e6:pieces20:" + std::string(20, 'h') + "ee";
+      "4:name3:t\xe9p12:piece lengthi16384e6:pieces20:" +
+      std::string(20, 'h') + "ee";
   const std::string path = editor_.dir().WriteFile("empty-path.torrent", bytes);
   editor_.Choose(path);
   ASSERT_EQ(editor_.Text("rootFolderEdit"), "t\xc3\xa9p");

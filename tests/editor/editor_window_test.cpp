@@ -8,9 +8,9 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -70,8 +70,7 @@ TEST_F(EditorWindowTest, WindowHasEveryControlInCreationOrderAtItsPlace) {
     const QWidget* control = controls[i];
     EXPECT_EQ(control->objectName().toStdString(), expected.role);
     EXPECT_STREQ(control->metaObject()->className(), QtClassOf(expected));
-    EXPECT_EQ(control->geometry(),
-              QRect(expected.x, expected.y, expected.width, expected.height));
+    EXPECT_EQ(control->geometry(), QRect(expected.x, expected.y, expected.width, expected.height));
     EXPECT_EQ(CaptionOf(control), QString::fromUtf8(expected.caption));
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
       EXPECT_EQ(edit->isReadOnly(), expected.Has("ES_READONLY"));
@@ -128,7 +127,8 @@ TEST_F(EditorWindowTest, EveryCaptionFitsItsBox) {
   QStyleOptionButton option;
   option.initFrom(check);
   option.text = check->text();
-  const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+  const QRect contents =
+      check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
   EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()), contents.width());
   // The date has a fixed width; it must show whole in its box, beside the frame and margins.
   const QLineEdit* date = editor.Find<QLineEdit>("creationDateEdit");

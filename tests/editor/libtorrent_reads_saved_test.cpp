@@ -42,9 +42,9 @@ print(json.dumps({
 
 QJsonObject DescribeWithLibtorrent(const std::string& path) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), QString::fromLatin1(kDescribeTorrent),
-                QString::fromStdString(path)});
+  python.start(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"), QString::fromLatin1(kDescribeTorrent), QString::fromStdString(path)});
   if (!python.waitForFinished(60000) || python.exitCode() != 0) {
     ADD_FAILURE() << "libtorrent could not read " << path << ": "
                   << python.readAllStandardError().toStdString();
@@ -69,7 +69,8 @@ TEST(LibtorrentReadsSaved, MultiFileTorrentWithEveryFieldEdited) {
   EditorHarness editor;
   const std::string path = editor.WriteTorrent("edited.torrent", SampleFolderTorrent());
   editor.Choose(path);
-  editor.SetTrackers(QStringLiteral("http://first.example/announce\n\n   \nudp://second.example:80"));
+  editor.SetTrackers(
+      QStringLiteral("http://first.example/announce\n\n   \nudp://second.example:80"));
   editor.SetText("publisherEdit", QStringLiteral("Новый издатель"));
   editor.SetText("publisherUrlEdit", QStringLiteral("https://publisher.example/new"));
   editor.SetText("commentEdit", QStringLiteral("Исправленный комментарий"));
@@ -95,7 +96,8 @@ TEST(LibtorrentReadsSaved, MultiFileTorrentWithEveryFieldEdited) {
   EXPECT_EQ(read[QStringLiteral("creation_date")].toInteger(), 1700000000);
   EXPECT_EQ(read[QStringLiteral("name")].toString(), QStringLiteral("Новое имя"));
   EXPECT_FALSE(read[QStringLiteral("private")].toBool());
-  EXPECT_EQ(read[QStringLiteral("info_hash")].toString().toStdString(), editor.Text("infoHashEdit"));
+  EXPECT_EQ(read[QStringLiteral("info_hash")].toString().toStdString(),
+            editor.Text("infoHashEdit"));
   EXPECT_EQ(read[QStringLiteral("piece_length")].toInt(), 262144);
   EXPECT_EQ(read[QStringLiteral("num_pieces")].toInt(), 48);
   const QJsonArray files = {FileEntry("Новое имя/readme.txt", 1000),
@@ -120,7 +122,8 @@ TEST(LibtorrentReadsSaved, SingleFileTorrentMadePrivate) {
   EXPECT_EQ(read[QStringLiteral("comment")].toString(), QString());
   EXPECT_TRUE(read[QStringLiteral("private")].toBool());
   EXPECT_EQ(read[QStringLiteral("name")].toString(), QStringLiteral("a.txt"));
-  EXPECT_EQ(read[QStringLiteral("info_hash")].toString().toStdString(), editor.Text("infoHashEdit"));
+  EXPECT_EQ(read[QStringLiteral("info_hash")].toString().toStdString(),
+            editor.Text("infoHashEdit"));
   EXPECT_EQ(read[QStringLiteral("files")].toArray(), QJsonArray{FileEntry("a.txt", 40000)});
 }
 

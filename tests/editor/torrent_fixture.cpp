@@ -41,8 +41,8 @@ std::string TorrentFixture::InfoBytes() const {
   if (multiFile) {
     info += BencodeString("files") + "l";
     for (const File& file : files) {
-      info += "d" + BencodeString("length") + BencodeInteger(file.length) + BencodeString("path") +
-              "l";
+      info +=
+          "d" + BencodeString("length") + BencodeInteger(file.length) + BencodeString("path") + "l";
       for (const std::string& component : file.path) {
         info += BencodeString(component);
       }
@@ -116,7 +116,8 @@ TorrentFixture SampleFolderTorrent() {
   torrent.publisherUrl = "http://publisher.example/";
   torrent.multiFile = true;
   torrent.name = "Папка";
-  torrent.files = {{1000, {"readme.txt"}}, {70000, {"docs", "guide.pdf"}},
+  torrent.files = {{1000, {"readme.txt"}},
+                   {70000, {"docs", "guide.pdf"}},
                    {12345678, {"media", "season 1", "episode.mkv"}}};
   torrent.pieceLength = 262144;
   torrent.isPrivate = true;

@@ -24,8 +24,8 @@ struct TorrentFixture {
   std::string publisher;
   std::string publisherUrl;
   bool multiFile = false;
-  std::string name;          // the folder of a multi-file torrent, the file of a single one
-  std::vector<File> files;   // a single-file torrent uses the length of the first
+  std::string name;         // the folder of a multi-file torrent, the file of a single one
+  std::vector<File> files;  // a single-file torrent uses the length of the first
   std::int64_t pieceLength = 16384;
   bool isPrivate = false;
 

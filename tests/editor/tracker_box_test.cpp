@@ -49,8 +49,11 @@ TEST(TextLines, LinesFollowEveryReplacement) {
                 QStringLiteral("four"));
   EXPECT_EQ(Utf8(lines.text()), "one\ntwo\nthree\nfour");
   std::mt19937 random(7);
-  const QString pieces[] = {QString(), QStringLiteral("\n"), QStringLiteral("ab"),
-                            QStringLiteral("x\ny\n"), QStringLiteral("\r\n\r\n"),
+  const QString pieces[] = {QString(),
+                            QStringLiteral("\n"),
+                            QStringLiteral("ab"),
+                            QStringLiteral("x\ny\n"),
+                            QStringLiteral("\r\n\r\n"),
                             QStringLiteral("тест")};
   for (int round = 0; round < 2000; ++round) {
     const auto size = static_cast<int>(lines.size());
@@ -155,8 +158,7 @@ TEST_P(EitherBoxTest, TypingJoiningAndSplittingLines) {
   }
   EXPECT_EQ(Text(), "Трhttp://http://b");
   // A character beyond the first plane arrives as one key with two UTF-16 units.
-  QKeyEvent astral(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                   QStringLiteral("\U0001F600"));
+  QKeyEvent astral(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\U0001F600"));
   QApplication::sendEvent(Box(), &astral);
   EXPECT_EQ(Text(), "Тр\U0001F600http://http://b");
   Keys(Qt::Key_Tab);
@@ -242,8 +244,7 @@ TEST_P(EitherBoxTest, AScreenReaderReadsAndEditsTheText) {
   EXPECT_EQ(Utf8(text->text(8, 12)), "http");
   int start = -1;
   int end = -1;
-  EXPECT_EQ(Utf8(text->textAtOffset(9, QAccessible::LineBoundary, &start, &end)),
-            "http://тест");
+  EXPECT_EQ(Utf8(text->textAtOffset(9, QAccessible::LineBoundary, &start, &end)), "http://тест");
   EXPECT_EQ(start, 8);
   text->setSelection(0, 2, 5);
   ASSERT_EQ(text->selectionCount(), 1);
@@ -398,8 +399,8 @@ class LineStoreTest : public ::testing::Test {
 // again at once for a small text, and from the lines in view for one of many lines.
 TEST_F(LineStoreTest, TheHorizontalRangeShrinksWhenTheLongestLineGoes) {
   const QString longLine(600, u'W');
-  for (const QString& text : {longLine + QStringLiteral("\nudp://a\nudp://b"),
-                              LinesAboveTheLimit(longLine)}) {
+  for (const QString& text :
+       {longLine + QStringLiteral("\nudp://a\nudp://b"), LinesAboveTheLimit(longLine)}) {
     box.SetText(text);
     Paint();
     QScrollBar* horizontal = box.horizontalScrollBar();

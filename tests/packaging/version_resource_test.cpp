@@ -29,8 +29,8 @@ struct ProgramCase {
 void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
 std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -153,15 +153,15 @@ TEST(ProgramManifest, NamesTheVersionOfTheVersionResource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, VersionResource,
-    ::testing::Values(
-        ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "torrent_creator", L"Создание торрента",
-                    L"Torrent Creator"},
-        ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "torrent_editor", L"Редактирование торрента",
-                    L"Torrent Editor"},
-        ProgramCase{SEEDCRAFT_MAKE_PROGRAM, "torrent_make",
-                    L"Создание торрент-файла из командной строки",
-                    L"Creates a .torrent file from the command line"},
-        ProgramCase{SEEDCRAFT_DUMP_PROGRAM, "torrent_dump", L"Поля торрент-файла в JSON",
-                    L"Prints the fields of a .torrent file as JSON"}));
+    ::testing::Values(ProgramCase{SEEDCRAFT_CREATOR_PROGRAM, "torrent_creator",
+                                  L"Создание торрента", L"Torrent Creator"},
+                      ProgramCase{SEEDCRAFT_EDITOR_PROGRAM, "torrent_editor",
+                                  L"Редактирование торрента", L"Torrent Editor"},
+                      ProgramCase{SEEDCRAFT_MAKE_PROGRAM, "torrent_make",
+                                  L"Создание торрент-файла из командной строки",
+                                  L"Creates a .torrent file from the command line"},
+                      ProgramCase{SEEDCRAFT_DUMP_PROGRAM, "torrent_dump",
+                                  L"Поля торрент-файла в JSON",
+                                  L"Prints the fields of a .torrent file as JSON"}));
 
 }  // namespace

@@ -44,8 +44,7 @@ std::vector<std::string> FakeDialogService::MessageLines() const {
   return lines;
 }
 
-void FakeDialogService::ShowMessage(const std::string& title, const std::string& text,
-                                    Icon icon) {
+void FakeDialogService::ShowMessage(const std::string& title, const std::string& text, Icon icon) {
   messages_.push_back({title, text, icon});
 }
 

@@ -62,11 +62,16 @@ inline void ExpectLayoutAsDesigned(const WindowLayout& layout, std::string_view 
     const struct {
       std::string_view name;
       ControlKind kind;
-    } kinds[] = {{"static text", ControlKind::Label},  {"option button", ControlKind::OptionButton},
-                 {"edit", ControlKind::Edit},          {"rich edit", ControlKind::RichEdit},
-                 {"push button", ControlKind::PushButton}, {"group box", ControlKind::GroupBox},
-                 {"check box", ControlKind::CheckBox}, {"combo box", ControlKind::ComboBox},
-                 {"progress bar", ControlKind::ProgressBar}, {"list view", ControlKind::ListView}};
+    } kinds[] = {{"static text", ControlKind::Label},
+                 {"option button", ControlKind::OptionButton},
+                 {"edit", ControlKind::Edit},
+                 {"rich edit", ControlKind::RichEdit},
+                 {"push button", ControlKind::PushButton},
+                 {"group box", ControlKind::GroupBox},
+                 {"check box", ControlKind::CheckBox},
+                 {"combo box", ControlKind::ComboBox},
+                 {"progress bar", ControlKind::ProgressBar},
+                 {"list view", ControlKind::ListView}};
     bool known = false;
     for (const auto& kind : kinds) {
       if (kind.name == expected.kind) {
@@ -75,8 +80,8 @@ inline void ExpectLayoutAsDesigned(const WindowLayout& layout, std::string_view 
       }
     }
     EXPECT_TRUE(known) << expected.kind;
-    const bool tabStop = !expected.Is("static text") && !expected.Is("group box") &&
-                         !expected.Is("progress bar");
+    const bool tabStop =
+        !expected.Is("static text") && !expected.Is("group box") && !expected.Is("progress bar");
     EXPECT_EQ(control.tabStop, tabStop);
     const bool groupStart = expected.Is("option button")
                                 ? expected.Has("WS_GROUP")

@@ -9,8 +9,9 @@ namespace seedcraft::testing {
 std::vector<ExpectedControl> ExpectedWin32Controls(std::span<const OracleControl> oracle) {
   std::vector<ExpectedControl> controls;
   for (const OracleControl& control : oracle) {
-    ExpectedControl expected{control.id, "", control.caption,
-                             {control.x, control.y, control.width, control.height}, 0, 0};
+    ExpectedControl expected{
+        control.id, "", control.caption, {control.x, control.y, control.width, control.height},
+        0,          0};
     if (control.Is("static text")) {
       expected.className = "Static";
       expected.style = kLabelStyle;

@@ -18,9 +18,9 @@ namespace {
 // devtmpfs cannot be among them, as it reports the type of tmpfs; its walk ends all the same: it
 // holds devices, which the listing leaves out, and mount points of the file systems below.
 constexpr decltype(statfs::f_type) kKernelFileSystems[] = {
-    PROC_SUPER_MAGIC,  SYSFS_MAGIC,    DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-    DEBUGFS_MAGIC,     TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,      SMACK_MAGIC,
-    BPF_FS_MAGIC,      PSTOREFS_MAGIC, EFIVARFS_MAGIC,     BINFMTFS_MAGIC,     NSFS_MAGIC,
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,    DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,    TRACEFS_MAGIC,  SECURITYFS_MAGIC,   SELINUX_MAGIC,      SMACK_MAGIC,
+    BPF_FS_MAGIC,     PSTOREFS_MAGIC, EFIVARFS_MAGIC,     BINFMTFS_MAGIC,     NSFS_MAGIC,
 };
 
 struct DirCloser {

@@ -33,8 +33,8 @@ void Sha1Hasher::ContextDeleter::operator()(void* context) const {
 }
 
 Sha1Hasher::Sha1Hasher() : context_(EVP_MD_CTX_new()) {
-  if (context_ && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_.get()), Sha1Algorithm(),
-                                    nullptr) != 1) {
+  if (context_ &&
+      EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_.get()), Sha1Algorithm(), nullptr) != 1) {
     context_.reset();
   }
 }

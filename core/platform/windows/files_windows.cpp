@@ -10,8 +10,8 @@
 
 #include "core/platform/files.h"
 #include "core/platform/windows/security_to_keep.h"
-#include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/system_path.h"
+#include "core/platform/windows/unique_handle.h"
 
 namespace seedcraft::platform {
 namespace {
@@ -302,9 +302,8 @@ bool FileIo::CopyAccess(NativeHandle handle, const std::string& model, FileError
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   found.read = GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
-                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                     &owner, nullptr, &access, nullptr,
-                                     &descriptor) == ERROR_SUCCESS;
+                                     OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                     nullptr, &access, nullptr, &descriptor) == ERROR_SUCCESS;
   const std::unique_ptr<void, LocalFreer> freed(found.read ? descriptor : nullptr);
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/platform/folder_listing.h"
-#include "core/platform/windows/unique_handle.h"
 #include "core/platform/windows/system_path.h"
+#include "core/platform/windows/unique_handle.h"
 
 namespace seedcraft::platform {
 namespace {

@@ -18,9 +18,9 @@ enum class SecurityToKeep : std::uint8_t {
 struct FoundSecurity {
   bool volumeAnswered = false;  // GetVolumeInformation gave the volume's flags
   DWORD volumeFlags = 0;
-  bool read = false;            // the old file's owner and access list could be read
-  bool hasOwner = false;        // the old file names an owner
-  bool sameOwner = false;       // the new file's owner is the old one's
+  bool read = false;       // the old file's owner and access list could be read
+  bool hasOwner = false;   // the old file names an owner
+  bool sameOwner = false;  // the new file's owner is the old one's
 };
 
 // A volume that does not answer is taken to keep security, as every one of Windows's own does.

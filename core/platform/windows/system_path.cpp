@@ -45,10 +45,9 @@ SystemPath::SystemPath(std::string_view path) noexcept {
     return;
   }
   const int size = static_cast<int>(path.size());
-  const int length =
-      size == 0 ? 0
-                : MultiByteToWideChar(CP_UTF8, 0, path.data(), size, short_.data(),
-                                      kClassicPathLimit - 1);
+  const int length = size == 0 ? 0
+                               : MultiByteToWideChar(CP_UTF8, 0, path.data(), size, short_.data(),
+                                                     kClassicPathLimit - 1);
   if (length > 0 || size == 0) {
     short_[static_cast<std::size_t>(length)] = L'\0';
     ok_ = true;

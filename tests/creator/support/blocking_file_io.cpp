@@ -40,9 +40,8 @@ std::int64_t BlockingFileIo::Read(platform::NativeHandle handle, void* buffer, s
   return Through(Blocked::Reads, [&] { return FileIo::Read(handle, buffer, size, error); });
 }
 
-std::int64_t BlockingFileIo::ReadAt(platform::NativeHandle handle, void* buffer,
-                                    std::size_t size, std::int64_t offset,
-                                    platform::FileError& error) {
+std::int64_t BlockingFileIo::ReadAt(platform::NativeHandle handle, void* buffer, std::size_t size,
+                                    std::int64_t offset, platform::FileError& error) {
   return Through(Blocked::Reads,
                  [&] { return FileIo::ReadAt(handle, buffer, size, offset, error); });
 }

@@ -19,8 +19,8 @@ std::set<std::string> NamesBesideAStuckWorker(const std::filesystem::path& folde
   std::set<std::string> names = NamesIn(folder);
 #ifdef _WIN32
   const std::string unfinished = "." + std::string(outputName) + ".";
-  const std::size_t pending = std::erase_if(
-      names, [&](const std::string& name) { return name.starts_with(unfinished); });
+  const std::size_t pending =
+      std::erase_if(names, [&](const std::string& name) { return name.starts_with(unfinished); });
   if (pending != 1) {
     names.insert(std::to_string(pending) + " unfinished outputs");
   }

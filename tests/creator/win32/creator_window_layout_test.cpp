@@ -53,9 +53,8 @@ TEST_F(CreatorWindowLayoutTest, StartsWithFileSelectedAutoPieceSizeEmptyBarAndFo
   EXPECT_EQ(GetFocus(), window_.Control(1));
 
   const HWND combo = window_.Control(15);
-  const std::vector<std::string> items = {"Авто",   "16 КБ",  "32 КБ", "64 КБ",
-                                          "128 КБ", "256 КБ", "512 КБ", "1 МБ",
-                                          "2 МБ",   "4 МБ",   "8 МБ"};
+  const std::vector<std::string> items = {"Авто",   "16 КБ", "32 КБ", "64 КБ", "128 КБ", "256 КБ",
+                                          "512 КБ", "1 МБ",  "2 МБ",  "4 МБ",  "8 МБ"};
   ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
     wchar_t item[32] = {};

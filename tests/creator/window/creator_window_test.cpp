@@ -177,7 +177,8 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
   EXPECT_EQ(window_->windowTitle().at(0), QChar(u'C'));
   EXPECT_EQ(window_->size(), QSize(creator_oracle::kClientWidth, creator_oracle::kClientHeight));
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
-  EXPECT_FALSE(window_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(window_->windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window_->windowFlags() & Qt::WindowCloseButtonHint);
 
   std::vector<const QWidget*> children;
@@ -202,7 +203,8 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
 
   EXPECT_TRUE(Control<QRadioButton>("fileOption")->isChecked());
   EXPECT_FALSE(Control<QRadioButton>("folderOption")->isChecked());
-  EXPECT_EQ(Control<QRadioButton>("fileOption")->group(), Control<QRadioButton>("folderOption")->group());
+  EXPECT_EQ(Control<QRadioButton>("fileOption")->group(),
+            Control<QRadioButton>("folderOption")->group());
   EXPECT_TRUE(Control<QRadioButton>("fileOption")->group()->exclusive());
   EXPECT_EQ(window_->focusWidget(), Control("fileOption"));
   EXPECT_TRUE(Control<QLineEdit>("contentPathEdit")->isReadOnly());
@@ -223,10 +225,11 @@ TEST_F(CreatorWindowTest, ControlsAreLaidOutInCreationOrder) {
   for (int i = 0; i < pieceSize->count(); ++i) {
     items << pieceSize->itemText(i);
   }
-  EXPECT_EQ(items, QStringList({QStringLiteral("Авто"), QStringLiteral("16 КБ"), QStringLiteral("32 КБ"),
-                                QStringLiteral("64 КБ"), QStringLiteral("128 КБ"), QStringLiteral("256 КБ"),
-                                QStringLiteral("512 КБ"), QStringLiteral("1 МБ"), QStringLiteral("2 МБ"),
-                                QStringLiteral("4 МБ"), QStringLiteral("8 МБ")}));
+  EXPECT_EQ(items,
+            QStringList({QStringLiteral("Авто"), QStringLiteral("16 КБ"), QStringLiteral("32 КБ"),
+                         QStringLiteral("64 КБ"), QStringLiteral("128 КБ"),
+                         QStringLiteral("256 КБ"), QStringLiteral("512 КБ"), QStringLiteral("1 МБ"),
+                         QStringLiteral("2 МБ"), QStringLiteral("4 МБ"), QStringLiteral("8 МБ")}));
   EXPECT_EQ(pieceSize->currentIndex(), 0);
   EXPECT_FALSE(pieceSize->isEditable());
 }
@@ -325,8 +328,8 @@ TEST_F(CreatorWindowTest, AStuckJobIsGivenUpAndTheWindowStillCloses) {
 // understand gets the usage text and exit code 2 before a window opens.
 TEST(CreatorProgram, AnArgumentListItDoesNotUnderstandGetsTheUsage) {
   const QString program = QStringLiteral(SEEDCRAFT_CREATOR_PROGRAM);
-  for (const QStringList& arguments :
-       {QStringList{QStringLiteral("a"), QStringLiteral("b")}, QStringList{QStringLiteral("--help")}}) {
+  for (const QStringList& arguments : {QStringList{QStringLiteral("a"), QStringLiteral("b")},
+                                       QStringList{QStringLiteral("--help")}}) {
     QProcess process;
     process.start(program, arguments);
     ASSERT_TRUE(process.waitForFinished(60000)) << arguments.join(QLatin1Char(' ')).toStdString();

@@ -57,8 +57,7 @@ void CheckWithPeers(const std::string& torrent, const std::string& savePath) {
   EXPECT_EQ(read[u"private"].toBool(), loaded.isPrivate == 1);
   EXPECT_EQ(read[u"comment"].toString().toStdString(), loaded.comment);
   EXPECT_EQ(read[u"creator"].toString().toStdString(), loaded.createdBy);
-  EXPECT_EQ(read[u"trackers"].toArray().size(),
-            static_cast<qsizetype>(loaded.announceList.size()));
+  EXPECT_EQ(read[u"trackers"].toArray().size(), static_cast<qsizetype>(loaded.announceList.size()));
   std::int64_t total = 0;
   for (const QJsonValue file : read[u"files"].toArray()) {
     total += file[1].toInteger();

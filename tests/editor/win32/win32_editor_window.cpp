@@ -20,8 +20,8 @@ class Win32Editor : public OpenEditor {
   explicit Win32Editor(FakeDialogService& dialogs) : window_(dialogs) {
     EXPECT_TRUE(window_.Create());
     // The program's loop leaves a plain Tab in the trackers box to the box.
-    driver_ = std::make_unique<Win32WindowDriver>(
-        window_.hwnd(), editor_layout::kWindow, window_.Control(editor_layout::kTrackersBox));
+    driver_ = std::make_unique<Win32WindowDriver>(window_.hwnd(), editor_layout::kWindow,
+                                                  window_.Control(editor_layout::kTrackersBox));
   }
 
   WindowDriver& window() override { return *driver_; }

@@ -118,8 +118,8 @@ class RunningProgram {
     std::wstring commandLine = L"\"" + ProgramPath(built) + L"\"" + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process_)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
       return;
     }
     WaitForInputIdle(process_.hProcess, 60000);
@@ -231,8 +231,8 @@ constexpr int kTotalSize = 16;
 std::string RemoteText(HWND control) {
   std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1,
                     L'\0');
-  text.resize(static_cast<std::size_t>(SendMessageW(
-      control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
   return platform::Utf8FromWide(text);
 }
 
@@ -259,7 +259,6 @@ void TabTo(const RunningProgram& program, HWND target) {
     WaitFor([&] { return program.Focus() != before; });
   }
 }
-
 
 using CreatorKeyboardTest = ProgramTest;
 
@@ -314,8 +313,7 @@ TEST_F(EditorKeyboardTest, TheFocusComesBackAfterTheChooser) {
   ASSERT_EQ(editor.Focus(), editor.Control(kChooser));
   PressKey(VK_SPACE);
   HWND chooser = nullptr;
-  ASSERT_TRUE(
-      WaitFor([&] { return (chooser = editor.OwnedWindow(editor.window())) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return (chooser = editor.OwnedWindow(editor.window())) != nullptr; }));
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == chooser; }));
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser); }));
@@ -352,7 +350,8 @@ TEST_P(TrackersBoxTest, EnterTypesALineBreakAndEscapeLeavesTheWindowOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TrackersBoxTest,
-                         ::testing::Values(TrackersCase{SEEDCRAFT_CREATOR_PROGRAM, kCreatorTrackers},
+                         ::testing::Values(TrackersCase{SEEDCRAFT_CREATOR_PROGRAM,
+                                                        kCreatorTrackers},
                                            TrackersCase{SEEDCRAFT_EDITOR_PROGRAM, kTrackers}));
 
 // A folder shared as \\localhost\<name> while it lives: under Wine a share is the folder of that
@@ -362,8 +361,8 @@ class WineShare {
   explicit WineShare(const std::wstring& name) {
     const char* prefix = std::getenv("WINEPREFIX");
     if (prefix == nullptr) return;
-    folder_ = std::filesystem::path(ProgramPath(prefix)) / L"dosdevices" / L"unc" / L"localhost" /
-              name;
+    folder_ =
+        std::filesystem::path(ProgramPath(prefix)) / L"dosdevices" / L"unc" / L"localhost" / name;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) folder_.clear();
@@ -418,9 +417,8 @@ TEST_F(EditorExitTest, EndsWithCodeZeroAfterACopyFromTheTrackersBox) {
   ASSERT_TRUE(WaitFor([&] { return editor.Focus() == editor.Control(kTrackers); }));
   const std::wstring tracker = L"http://tracker.example/announce";
   TypeText(tracker);
-  ASSERT_TRUE(WaitFor([&] {
-    return RemoteText(editor.Control(kTrackers)) == platform::Utf8FromWide(tracker);
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return RemoteText(editor.Control(kTrackers)) == platform::Utf8FromWide(tracker); }));
   EmptyTheClipboard();
   PressWithControl('A');
   PressWithControl('C');

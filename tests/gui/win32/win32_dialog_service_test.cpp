@@ -153,10 +153,10 @@ TEST_F(Win32DialogServiceTest, AnEmptyTitleIsShownAsNoTitle) {
 TEST_F(Win32DialogServiceTest, TheQuestionHasYesAndNoWithNoAsTheDefault) {
   {
     DialogAnswerer answerer(owner_.hwnd(), IDNO);
-    EXPECT_FALSE(dialogs_.AskYesNo("Создание торрента.", "Торрент файл в процессе создания.\nПрервать?"));
+    EXPECT_FALSE(
+        dialogs_.AskYesNo("Создание торрента.", "Торрент файл в процессе создания.\nПрервать?"));
     const SeenDialog seen = answerer.seen();
-    EXPECT_EQ(seen.texts,
-              std::vector<std::string>{"Торрент файл в процессе создания.\nПрервать?"});
+    EXPECT_EQ(seen.texts, std::vector<std::string>{"Торрент файл в процессе создания.\nПрервать?"});
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION));
     EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(seen.defaultButton, IDNO);

@@ -45,7 +45,8 @@ int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
 
 SIZE TextExtent(HWND control, const std::string& text) {
   const HDC dc = GetDC(control);
-  const auto old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const auto old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
   const std::wstring wide = platform::WideFromUtf8(text);
   SIZE extent{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
@@ -140,18 +141,17 @@ TEST_F(WindowDpiTest, TheEditorAndItsColumnsAreScaledToTheScreensDpi) {
 // it will have there.
 SIZE ClientSizeAskedFor(HWND window, int dpi) {
   SIZE size{};
-  EXPECT_EQ(
-      SendMessageW(window, kGetDpiScaledSizeMessage, dpi, reinterpret_cast<LPARAM>(&size)), TRUE);
+  EXPECT_EQ(SendMessageW(window, kGetDpiScaledSizeMessage, dpi, reinterpret_cast<LPARAM>(&size)),
+            TRUE);
   // Not in the headers of the systems the build targets.
-  static const auto adjustForDpi = reinterpret_cast<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
-      reinterpret_cast<void (*)()>(
+  static const auto adjustForDpi =
+      reinterpret_cast<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(reinterpret_cast<void (*)()>(
           GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
   EXPECT_NE(adjustForDpi, nullptr);
   if (adjustForDpi == nullptr) return size;
   RECT frame{};
   adjustForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)),
-                           static_cast<UINT>(dpi));
+               static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
   return {size.cx - (frame.right - frame.left), size.cy - (frame.bottom - frame.top)};
 }
 
@@ -190,7 +190,8 @@ TEST_F(WindowDpiTest, AMoveToAMonitorOfAnotherDpiLaysEverythingOutAgain) {
     // grows by the ratio.
     suggested.right += MulDiv(client.right, other, dpi_) - client.right;
     suggested.bottom += MulDiv(client.bottom, other, dpi_) - client.bottom;
-    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(other, other),
+                 reinterpret_cast<LPARAM>(&suggested));
     RECT now;
     GetWindowRect(window, &now);
     EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
