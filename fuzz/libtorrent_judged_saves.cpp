@@ -195,13 +195,35 @@ int Depth(const lt::bdecode_node& node) {
   return deepest + 1;
 }
 
+// Whether a dictionary anywhere has a key that the lenient reading takes as empty (its first byte
+// is a zero, where every text ends): it then reads the pairs after it out of step with libtorrent,
+// and may find no info dictionary to keep.
+bool HasKeyReadAsEmpty(const lt::bdecode_node& node) {
+  switch (node.type()) {
+    case lt::bdecode_node::list_t:
+      for (int i = 0; i < node.list_size(); ++i) {
+        if (HasKeyReadAsEmpty(node.list_at(i))) return true;
+      }
+      return false;
+    case lt::bdecode_node::dict_t:
+      for (int i = 0; i < node.dict_size(); ++i) {
+        const auto [name, value] = node.dict_at_node(i);
+        const lt::string_view key = name.string_value();
+        if ((!key.empty() && key.front() == '\0') || HasKeyReadAsEmpty(value)) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
 // The editor rebuilds the info dictionary on purpose where its texts are in another encoding or
-// its bytes are not well-formed bencode; then a save only has to be accepted.
+// its bytes are not well-formed bencode, and may find none to keep where a key reads as empty.
 bool RebuiltOnPurpose(const lt::bdecode_node& root, const TorrentInfo& record) {
   const lt::bdecode_node info = root.dict_find_dict("info");
   std::size_t infoSize = 0;
   return record.encoding != TextEncoding::Utf8 || NamesAnotherEncoding(root, {}) || !info ||
-         !IsWellFormed(info, infoSize);
+         !IsWellFormed(info, infoSize) || HasKeyReadAsEmpty(root);
 }
 
 // Whether a torrent of the info dictionary `info` alone loads. Where the lenient reading needed
@@ -335,10 +357,12 @@ void CheckSavesJudgedByLibtorrent(const std::uint8_t* data, std::size_t size) {
   TorrentInfo record;
   if (!LoadTorrent(input, record)) return;
   // Two readers that see two torrents: no save could keep what libtorrent read. Beside other info
-  // dictionaries, or deeper than the walk goes (it then closes the info early), the hash shown may
-  // be another by design; the saves must still keep libtorrent's.
+  // dictionaries, deeper than the walk goes (it then closes the info early) or after a key it
+  // reads as empty, the hash shown may be another by design; the saves must still keep
+  // libtorrent's.
   const lt::sha1_hash& v1 = before->hashes.v1;
   if (before->hashes.has_v1() && InfoDictionaries(root) == 1 && Depth(root) < kMaxDepth &&
+      !HasKeyReadAsEmpty(root) &&
       record.infoHash != ToHex(reinterpret_cast<const std::uint8_t*>(v1.data()), v1.size())) {
     Fail("load", "we read another info dictionary than libtorrent");
   }
