@@ -21,6 +21,7 @@
 #include "tests/creator/support/fake_creator_view.h"
 #include "tests/creator/support/fake_ui_loop.h"
 #include "tests/creator/support/folder_names.h"
+#include "tests/creator/support/process_threads.h"
 #include "tests/support/failing_allocations.h"
 #include "tests/support/fake_dialog_service.h"
 #include "tests/support/temp_dir.h"
@@ -534,6 +535,7 @@ TEST_F(AbortTest, CloseAndControlsAreIgnoredWhileTheAbortWaits) {
 // the output path stays. The worker, let go later, reaches nothing of the window and puts
 // nothing in place.
 TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
+  const std::size_t threads = testing::ProcessThreadCount();
   dir_.WriteFile("out.torrent", "an older torrent");
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
@@ -554,6 +556,7 @@ TEST_F(AbortTest, AStuckWorkerIsGivenUpAfterTenSeconds) {
   EXPECT_EQ(dialogs_.MessageLines(), Lines{kAborted});
   EXPECT_EQ(Names(), (std::set<std::string>{"content.bin", "out.torrent"}));
   EXPECT_EQ(testing::ReadFile(Output()), "an older torrent");
+  EXPECT_TRUE(testing::WaitForProcessThreadCount(threads)) << "the worker ends once let go";
 }
 
 // The window going away stops a running job without a word; what the user does meanwhile is

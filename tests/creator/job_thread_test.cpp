@@ -12,6 +12,7 @@
 #include "tests/creator/support/blocking_file_io.h"
 #include "tests/creator/support/fake_ui_loop.h"
 #include "tests/creator/support/folder_names.h"
+#include "tests/creator/support/process_threads.h"
 #include "tests/support/temp_dir.h"
 
 namespace seedcraft {
@@ -58,6 +59,7 @@ TEST(JobThread, AJobEndsWithItsOutcomeInTheRecordAndAFreshRecordIsEmpty) {
 // The window and its loop may be long gone when a worker that was given up on returns: it must
 // touch neither, and its late progress goes nowhere.
 TEST(JobThread, AWorkerGivenUpOnOutlivesTheWindow) {
+  const std::size_t threads = testing::ProcessThreadCount();
   TempDir dir;
   BlockingFileIo io(BlockingFileIo::Blocked::Reads);
   platform::ScopedFileIo blocked(io);
@@ -86,6 +88,7 @@ TEST(JobThread, AWorkerGivenUpOnOutlivesTheWindow) {
   ASSERT_TRUE(io.WaitForCloses(2));
   EXPECT_EQ(changesAfterAbort.load(), 0);
   EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"content.bin"});
+  EXPECT_TRUE(testing::WaitForProcessThreadCount(threads)) << "the worker ends once let go";
 }
 
 }  // namespace
